@@ -1,0 +1,39 @@
+# Executable resources and install rules of the morvaline program.
+# Included by app/CMakeLists.txt after the morvaline target is defined.
+
+if(NOT TARGET morvaline)
+  message(FATAL_ERROR "app/resources.cmake must be included after the morvaline target is defined")
+endif()
+
+if(WIN32)
+  enable_language(RC)
+
+  # The icon image comes from FMorvaline.ico at build time, so that the
+  # repository holds its bytes once.
+  set(morvaline_icon_image "${CMAKE_CURRENT_BINARY_DIR}/morvaline_icon_image.rci")
+  add_custom_command(
+    OUTPUT "${morvaline_icon_image}"
+    COMMAND "${CMAKE_COMMAND}"
+            "-DICON=${CMAKE_CURRENT_LIST_DIR}/FMorvaline.ico"
+            "-DOUTPUT=${morvaline_icon_image}"
+            -P "${CMAKE_CURRENT_LIST_DIR}/icon_image.cmake"
+    DEPENDS "${CMAKE_CURRENT_LIST_DIR}/FMorvaline.ico" "${CMAKE_CURRENT_LIST_DIR}/icon_image.cmake"
+    COMMENT "Extracting the icon image of FMorvaline.ico"
+    VERBATIM)
+
+  target_sources(morvaline PRIVATE "${CMAKE_CURRENT_LIST_DIR}/morvaline.rc" "${morvaline_icon_image}")
+  # The resource compiler finds the #included image through the include path.
+  target_include_directories(morvaline PRIVATE "${CMAKE_CURRENT_BINARY_DIR}")
+  set_source_files_properties("${CMAKE_CURRENT_LIST_DIR}/morvaline.rc" PROPERTIES
+    OBJECT_DEPENDS "${morvaline_icon_image}")
+  set_source_files_properties("${morvaline_icon_image}" PROPERTIES HEADER_FILE_ONLY ON)
+endif()
+
+if(UNIX AND NOT APPLE)
+  include(GNUInstallDirs)
+  install(TARGETS morvaline RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  install(FILES "${CMAKE_CURRENT_LIST_DIR}/morvaline.desktop"
+          DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+  install(FILES "${CMAKE_CURRENT_LIST_DIR}/morvaline.png"
+          DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps")
+endif()

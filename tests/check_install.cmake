@@ -1,0 +1,98 @@
+# Runs `cmake --install` of the build tree into a scratch DESTDIR and checks
+# the program, its desktop entry and its icon there.
+#
+# Usage: cmake -DBUILD_DIR=... -DCONFIG=... -DDESTDIR=... -DBINDIR=<full bindir>
+#              -DDATADIR=<full datadir> -DSOURCE_DIR=<repo root> -P check_install.cmake
+
+foreach(var BUILD_DIR DESTDIR BINDIR DATADIR SOURCE_DIR)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "check_install.cmake needs -D${var}=...")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE "${DESTDIR}")
+set(ENV{DESTDIR} "${DESTDIR}")
+set(config_args "")
+if(CONFIG)
+  set(config_args --config "${CONFIG}")
+endif()
+execute_process(
+  COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" ${config_args}
+  RESULT_VARIABLE result
+  OUTPUT_VARIABLE output
+  ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed (${result}):\n${output}")
+endif()
+
+# Each failed check is reported and the script goes on, exiting non-zero at the end.
+function(fail text)
+  message(SEND_ERROR "${text}")
+endfunction()
+
+# Reads `length` bytes at `offset` of `file` as lower-case hex.
+function(read_hex out file offset length)
+  file(READ "${file}" hex OFFSET ${offset} LIMIT ${length} HEX)
+  set(${out} "${hex}" PARENT_SCOPE)
+endfunction()
+
+set(binary "${DESTDIR}${BINDIR}/morvaline")
+set(desktop "${DESTDIR}${DATADIR}/applications/morvaline.desktop")
+set(icon "${DESTDIR}${DATADIR}/icons/hicolor/32x32/apps/morvaline.png")
+
+foreach(file IN ITEMS "${binary}" "${desktop}" "${icon}")
+  if(NOT EXISTS "${file}" OR IS_DIRECTORY "${file}")
+    fail("not installed: ${file}")
+  endif()
+endforeach()
+
+if(EXISTS "${binary}")
+  read_hex(magic "${binary}" 0 4)
+  if(NOT magic STREQUAL "7f454c46")
+    fail("${binary} is not an ELF executable (starts with ${magic})")
+  endif()
+endif()
+
+set(expected_Type "Application")
+set(expected_Name "Morvaline")
+set(expected_Exec "morvaline")
+set(expected_Icon "morvaline")
+set(expected_Categories "Game;Amusement;")
+if(EXISTS "${desktop}")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files
+                          "${SOURCE_DIR}/app/morvaline.desktop" "${desktop}"
+                  RESULT_VARIABLE differs)
+  if(differs)
+    fail("${desktop} differs from app/morvaline.desktop")
+  endif()
+  file(READ "${desktop}" content)
+  string(REPLACE "\r\n" "\n" content "\n${content}\n")
+  foreach(key Type Name Exec Icon Categories)
+    set(line "${key}=${expected_${key}}")
+    string(FIND "${content}" "\n${line}\n" at)
+    if(at EQUAL -1)
+      fail("${desktop} lacks the line ${line}")
+    endif()
+  endforeach()
+  if(NOT content MATCHES "\nComment=[^\n]")
+    fail("${desktop} has no Comment")
+  endif()
+endif()
+
+if(EXISTS "${icon}")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files
+                          "${SOURCE_DIR}/app/morvaline.png" "${icon}"
+                  RESULT_VARIABLE differs)
+  if(differs)
+    fail("${icon} differs from app/morvaline.png")
+  endif()
+  # PNG signature, then the IHDR chunk with width and height (big-endian).
+  read_hex(signature "${icon}" 0 16)
+  read_hex(size "${icon}" 16 8)
+  if(NOT signature STREQUAL "89504e470d0a1a0a0000000d49484452")
+    fail("${icon} does not start as a PNG file (${signature})")
+  elseif(NOT size STREQUAL "0000002000000020")
+    fail("${icon} is not 32 x 32 (IHDR size ${size})")
+  endif()
+endif()
+
