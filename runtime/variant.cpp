@@ -1,0 +1,222 @@
+#include "variant.h"
+
+#include "error.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace rt {
+
+namespace {
+
+char16_t g_separator = u'.';
+
+Variant fromDouble(double value)
+{
+    return Variant(Checked(value));
+}
+
+}
+
+Variant::Variant(int16_t value)
+    : m_isInteger(true)
+    , m_integer(value)
+{
+}
+
+Variant::Variant(double value)
+    : m_isInteger(false)
+    , m_double(value)
+{
+}
+
+Variant::Variant(int value)
+    : m_isInteger(true)
+{
+    if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max())
+        Raise(ErrorCode::Overflow);
+    m_integer = int16_t(value);
+}
+
+// Integer arithmetic that leaves the 16-bit range widens to a double rather than failing.
+Variant operator+(const Variant& a, const Variant& b)
+{
+    if (a.isInteger() && b.isInteger()) {
+        int sum = int(a.integer()) + int(b.integer());
+        if (sum >= std::numeric_limits<int16_t>::min() && sum <= std::numeric_limits<int16_t>::max())
+            return Variant(int16_t(sum));
+        return Variant(double(sum));
+    }
+    return fromDouble(a.value() + b.value());
+}
+
+Variant operator*(const Variant& a, const Variant& b)
+{
+    if (a.isInteger() && b.isInteger()) {
+        int product = int(a.integer()) * int(b.integer());
+        if (product >= std::numeric_limits<int16_t>::min() && product <= std::numeric_limits<int16_t>::max())
+            return Variant(int16_t(product));
+        return Variant(double(product));
+    }
+    return fromDouble(a.value() * b.value());
+}
+
+int16_t CInt(double value)
+{
+    double rounded = std::nearbyint(value);
+    if (!(rounded >= -32768.0 && rounded <= 32767.0))
+        Raise(ErrorCode::Overflow);
+    return int16_t(rounded);
+}
+
+int16_t CInt(const Variant& value)
+{
+    return value.isInteger() ? value.integer() : CInt(value.value());
+}
+
+int32_t CLng(double value)
+{
+    double rounded = std::nearbyint(value);
+    if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0))
+        Raise(ErrorCode::Overflow);
+    return int32_t(rounded);
+}
+
+int32_t CLng(const Variant& value)
+{
+    return value.isInteger() ? value.integer() : CLng(value.value());
+}
+
+float CSng(double value)
+{
+    float single = float(Checked(value));
+    if (!std::isfinite(single))
+        Raise(ErrorCode::Overflow);
+    return single;
+}
+
+double Checked(double value)
+{
+    if (!std::isfinite(value))
+        Raise(ErrorCode::Overflow);
+    return value;
+}
+
+String CStr(int16_t value)
+{
+    std::string digits = std::to_string(value);
+    return String(digits.begin(), digits.end());
+}
+
+String CStr(double value)
+{
+    if (value == 0)
+        return u"0"; // never "-0"
+    if (std::isnan(value))
+        return u"NaN";
+    if (std::isinf(value))
+        return value > 0 ? u"Inf" : u"-Inf";
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.15G", value);
+    String text;
+    for (const char* p = buffer; *p; ++p) {
+        if (*p == '.' || *p == ',')
+            text += g_separator;
+        else
+            text += char16_t(*p);
+    }
+    return text;
+}
+
+String CStr(const Variant& value)
+{
+    return value.isInteger() ? CStr(value.integer()) : CStr(value.value());
+}
+
+double Val(std::u16string_view text)
+{
+    auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    size_t i = 0;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\r' || text[i] == u'\n'))
+        ++i;
+
+    // Copy the leading number in the plain form from_chars reads.
+    std::string number;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    long long magnitude = 0; // decimal exponent of the first significant digit, roughly
+    bool seenSignificant = false;
+    bool anyDigit = false;
+    for (; i < text.size() && isDigit(text[i]); ++i) {
+        anyDigit = true;
+        if (text[i] != u'0')
+            seenSignificant = true;
+        if (seenSignificant)
+            ++magnitude;
+        number += char(text[i]);
+    }
+    if (i < text.size() && text[i] == u'.') {
+        ++i;
+        std::string fraction;
+        for (; i < text.size() && isDigit(text[i]); ++i) {
+            anyDigit = true;
+            if (!seenSignificant) {
+                if (text[i] == u'0')
+                    --magnitude;
+                else
+                    seenSignificant = true;
+            }
+            fraction += char(text[i]);
+        }
+        if (!fraction.empty())
+            number += "." + fraction;
+    }
+    if (!anyDigit || !seenSignificant)
+        return negative && anyDigit ? -0.0 : 0.0;
+    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+        size_t j = i + 1;
+        bool expNegative = false;
+        if (j < text.size() && (text[j] == u'+' || text[j] == u'-')) {
+            expNegative = text[j] == u'-';
+            ++j;
+        }
+        if (j < text.size() && isDigit(text[j])) {
+            long long exponent = 0;
+            for (; j < text.size() && isDigit(text[j]); ++j)
+                exponent = std::min<long long>(exponent * 10 + (text[j] - u'0'), 100000);
+            number += (expNegative ? "e-" : "e") + std::to_string(exponent);
+            magnitude += expNegative ? -exponent : exponent;
+        }
+    }
+
+    double result = 0;
+    auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), result);
+    (void)end;
+    if (error == std::errc::result_out_of_range)
+        result = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    return negative ? -result : result;
+}
+
+String Chr(int code)
+{
+    if (code < 0 || code > 0xFFFF)
+        Raise(ErrorCode::InvalidCall);
+    return String(1, char16_t(code));
+}
+
+void SetDecimalSeparator(char16_t separator)
+{
+    g_separator = separator;
+}
+
+char16_t DecimalSeparator()
+{
+    return g_separator;
+}
+
+}
