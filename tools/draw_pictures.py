@@ -172,7 +172,7 @@ class Canvas:
         return im.resize((self.W, self.H), Image.BICUBIC)
 
     def noise(self, cell, octaves=3):
-        """Smooth value noise in [0, 1], sampled as noise[x, y] on a grid."""
+        """Smooth value noise: a function (x, y) -> [0, 1] in picture units."""
         total = None
         weight = 0.0
         amp = 1.0
@@ -267,14 +267,14 @@ def draw_penguin():
     c.paint(c.field(head_shade), head)
 
     # Chest: white along the bottom edge, left of the middle.
-    chest = c.blur(c.polygon([(-4, 92), (10, 88), (26, 86), (44, 88), (60, 94), (70, 108), (-4, 108)]), 2.5)
+    chest = c.blur(c.polygon([(8, 108), (12, 96), (24, 89), (40, 87), (54, 91), (64, 99), (68, 108)]), 2.5)
 
     def white_shade(cx, cy, rx, ry):
         def fn(x, y):
             d = math.hypot((x - cx) / rx, (y - cy) / ry)
             return mix(WHITE, LAVENDER, d ** 1.6 + (fine(x, y) - 0.5) * 0.12)
         return fn
-    c.paint(c.field(white_shade(30, 104, 44, 18)), chest)
+    c.paint(c.field(white_shade(36, 104, 36, 18)), chest)
 
     # Face patch around the near eye, left of the centre.
     face = c.polygon([(14, 46), (20, 36), (34, 30), (50, 34), (62, 42), (74, 50),
@@ -282,7 +282,7 @@ def draw_penguin():
     face = c.blur(face, 1.6)
     c.paint(c.field(white_shade(48, 58, 36, 30)), face)
 
-    # Shading of the brow under the crests and around the eye socket.
+    # A soft shadow of the eye socket on the white patch.
     socket = c.scale(c.blur(c.ellipse(66, 64, 11, 10), 2.5), 0.45)
     c.paint((150, 150, 178), socket)
 
@@ -312,6 +312,10 @@ def draw_penguin():
         for k, tip in enumerate(tips):
             f = k / max(1, len(tips) - 1)
             p0 = mix(base_a, base_b, f + rng.uniform(-0.08, 0.08))
+            if not (0 <= tip[0] <= 122 and 0 <= tip[1] <= 104):
+                # Spikes that leave the frame run on past it, so the edge
+                # cuts them while they are still broad.
+                tip = (p0[0] + (tip[0] - p0[0]) * 1.35, p0[1] + (tip[1] - p0[1]) * 1.35)
             mid = mix(p0, tip, 0.5)
             p1 = (mid[0] + bend[0] * rng.uniform(0.6, 1.2), mid[1] + bend[1] * rng.uniform(0.6, 1.2))
             spikes.append((p0, p1, tip, rng.uniform(7.0, 11.0)))
@@ -338,7 +342,7 @@ def draw_penguin():
         def fn(x, y, p0=p0, p2=p2, base=base, tip=tip):
             L = math.hypot(p2[0] - p0[0], p2[1] - p0[1])
             t = ((x - p0[0]) * (p2[0] - p0[0]) + (y - p0[1]) * (p2[1] - p0[1])) / (L * L)
-            col = mix(base, tip, t * 1.5 - 0.25)
+            col = mix(base, tip, t * 2.0 - 0.2)
             return mix(col, (96, 8, 28), max(0.0, 0.25 - t) * 2.0)
         c.paint(c.field(fn), m)
         streak = c.scale(c.blur(c.polygon(feather(p0, p1, p2, w * 0.22, taper=1.4)), 0.45), 0.5)
