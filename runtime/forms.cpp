@@ -234,9 +234,13 @@ void FormImpl::show()
     visible = true;
     if (window && !window->isVisible())
         window->show();
-    // The frame is known only once the window manager has framed the window.
-    if (first && design.StartUpPosition == 2 && design.BorderStyle != 0 && frameTwips().first == 0)
-        centrePending = true;
+    // The frame may be known only once the window manager has framed the window.
+    if (first && design.StartUpPosition == 2 && design.BorderStyle != 0) {
+        if (frameTwips().first == 0)
+            centrePending = true;
+        else
+            centre();
+    }
 }
 
 void FormImpl::centre()
@@ -369,6 +373,7 @@ void ControlImpl::createWidget(QWidget* parent)
             if (design.Locked) {
                 box->setReadOnly(true);
                 box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+                box->setTabChangesFocus(true);
             } else {
                 QObject::connect(box, &QPlainTextEdit::textChanged, box, [this, box] {
                     QString typed = box->toPlainText();

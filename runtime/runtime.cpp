@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
+#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -153,7 +154,9 @@ void Runtime::finish(int status)
     stopEverything();
     if (m_exitStatus < 0)
         m_exitStatus = status;
-    QCoreApplication::exit(m_exitStatus);
+    // Only when a loop runs: exit() would also make every later loop return at once.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(m_exitStatus);
 }
 
 void Runtime::report(const char* message, int number)

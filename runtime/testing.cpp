@@ -75,9 +75,12 @@ Session::Session()
     // Answers every modal box as soon as its loop runs, and keeps what it showed.
     m_state->answerer.setInterval(0);
     QObject::connect(&m_state->answerer, &QTimer::timeout, [state = m_state.get()] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            state->messages.push_back({ box->windowTitle(), box->text(), int(box->icon()) });
-            box->accept();
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(top);
+            if (box && box->isVisible()) {
+                state->messages.push_back({ box->windowTitle(), box->text(), int(box->icon()) });
+                box->accept();
+            }
         }
     });
     m_state->answerer.start();
