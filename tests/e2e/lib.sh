@@ -1,0 +1,107 @@
+# shellcheck shell=bash
+# Shared by the desktop tests and tools/tour.sh: start the program on a private desktop
+# and walk its wizard with the keyboard, waiting at each step until the window shows it.
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/desktop.sh"
+
+MV_WIZARD=      # the wizard's window id
+MV_STOP=        # the stop window's id, once shown
+MV_SHOTS=       # when set, a directory that gets a screenshot of each step
+MV_LAST=        # the latest screenshot of the wizard
+MV_STEPS=0      # screenshots taken so far
+DESK_SHOT_MARGIN=8
+
+# mv_start APP: launches the program and waits for its wizard.
+mv_start() {
+    [ -x "$1" ] || desk_die "$1 is not an executable"
+    desk_launch "$1"
+    MV_WIZARD=$(desk_wait_window Morvaline 10) || desk_die "no window titled Morvaline within 10 s"
+    # Keys typed before the window manager hands it the focus would be lost.
+    if desk_wm_ready; then
+        desk_poll 5 desk_is_active "$MV_WIZARD" || desk_die "the wizard does not get the keyboard focus"
+    fi
+    MV_LAST=$DESK_TMP/wizard-0.png
+    desk_poll 5 desk_shot_window "$MV_WIZARD" "$MV_LAST" "$DESK_SHOT_MARGIN" ||
+        desk_die "no screenshot of the wizard"
+    mv_keep 1-welcome
+}
+
+mv_keep() {
+    [ -n "$MV_SHOTS" ] && cp "$MV_LAST" "$MV_SHOTS/$1.png"
+    return 0
+}
+
+# mv_step SHOT COMMAND...: runs the command, waits until the wizard shows something new
+# and keeps the picture as SHOT.
+mv_step() {
+    local shot=$1 file
+    shift
+    "$@"
+    file=$DESK_TMP/wizard-$((++MV_STEPS)).png
+    desk_wait_change "$MV_WIZARD" "$MV_LAST" "$file" 5 ||
+        desk_die "the wizard did not change after: $* ($shot)"
+    MV_LAST=$file
+    mv_keep "$shot"
+}
+
+mv_overtype() {
+    desk_key ctrl+a
+    desk_type "$1"
+}
+
+# mv_walk NAME [PENGUINS LOUKOUMS]: from the welcome text to the summary. A count is
+# typed over the proposed one (10, 5); without it, or equal to it, Return accepts that.
+mv_walk() {
+    mv_step 2-name desk_key Return
+    mv_step 2-name desk_type "$1"
+    mv_step 3-penguins desk_key Return
+    [ "${2:-10}" != 10 ] && mv_step 3-penguins mv_overtype "$2"
+    mv_step 4-loukoums desk_key Return
+    [ "${3:-5}" != 5 ] && mv_step 4-loukoums mv_overtype "$3"
+    mv_step 5-summary desk_key Return
+    desk_alive "$DESK_APP_PID" || desk_die "the program ended during the walk"
+}
+
+# mv_yes: Return on the summary ("Oui"); waits for the stop window.
+mv_yes() {
+    desk_key Return
+    MV_STOP=$(desk_wait_window "Stop !" 5) || desk_die "no window titled \"Stop !\" within 5 s of \"Oui\""
+}
+
+# mv_check_stop: the stop window at the top-left corner, 55x17, listed in the task bar.
+mv_check_stop() {
+    local x y w h m
+    read -r x y w h m _ <<<"$(desk_geometry "$MV_STOP")"
+    [ "$w $h $m" = "55 17 IsViewable" ] || desk_die "stop window is ${w}x${h} ($m), expected 55x17 mapped"
+    [ "$x $y" = "0 0" ] || desk_fail "stop window is at $x,$y, expected 0,0"
+    desk_client_list | grep -qx "$MV_STOP taskbar Stop !" ||
+        desk_fail "stop window is not in the task bar list: $(desk_client_list | tr '\n' ';')"
+    read -r _ _ _ _ m _ <<<"$(desk_geometry "$MV_WIZARD")"
+    [ "$m" = IsUnMapped ] || desk_fail "the wizard is still shown ($m) after \"Oui\""
+}
+
+# mv_dblclick_stop DX DY: double-clicks the stop window at DX DY from its top-left
+# corner, once nothing covers that point (a sprite passing over it is on top).
+mv_dblclick_stop() {
+    local x y top
+    read -r x y _ <<<"$(desk_geometry "$MV_STOP")"
+    x=$((x + $1)) y=$((y + $2))
+    top=$(desk_toplevel "$MV_STOP")
+    desk_poll 5 mv_on_top "$x" "$y" "$top" || desk_die "the stop window stays covered at $x,$y"
+    desk_dblclick "$x" "$y"
+}
+
+mv_on_top() { [ "$(desk_window_at "$1" "$2")" = "$3" ]; }
+
+# mv_check_ended TIMEOUT: the program ends with status 0 within TIMEOUT seconds and
+# leaves no window behind.
+mv_check_ended() {
+    local pid=$DESK_APP_PID left start
+    start=$(desk_now_us)
+    desk_wait_exit "$pid" "$1" || desk_die "the program still runs $1 s after the double-click"
+    desk_log "the program ended $((($(desk_now_us) - start) / 1000)) ms after the double-click"
+    [ "$DESK_STATUS" = 0 ] || desk_die "the program ended with status $DESK_STATUS: $(tail -n 5 "$DESK_APP_LOG")"
+    left=$(desk_process_windows "$pid")
+    [ -z "$left" ] || desk_die "windows of the program remain: $left"
+    desk_client_list | grep -q 'Stop !' && desk_die "the stop window is still listed"
+    return 0
+}
