@@ -56,9 +56,9 @@ uint64_t g_timerOrder = 0;
 
 Form::Form(FormDesign design)
     : Left([this] { m_impl->ensureLoaded(); return m_impl->left; },
-          [this](float v) { m_impl->ensureLoaded(); m_impl->left = v; m_impl->place(); })
+          [this](float v) { m_impl->ensureLoaded(); m_impl->left = v; m_impl->placedByProgram = true; m_impl->place(); })
     , Top([this] { m_impl->ensureLoaded(); return m_impl->top; },
-          [this](float v) { m_impl->ensureLoaded(); m_impl->top = v; m_impl->place(); })
+          [this](float v) { m_impl->ensureLoaded(); m_impl->top = v; m_impl->placedByProgram = true; m_impl->place(); })
     , Width([this] { m_impl->ensureLoaded(); return m_impl->width + m_impl->frameTwips().first; },
           [this](float v) {
               m_impl->ensureLoaded();
@@ -219,8 +219,12 @@ void FormImpl::place()
         window->setFixedSize(size);
     else if (window->size() != size)
         window->resize(size);
+    // Until the program places it, a window with the system's default placement is left
+    // to the window manager; from then on it stands where the program puts it.
+    if (design.StartUpPosition == 3 && !placedByProgram)
+        return;
     QPoint at(toPixelsX(left), toPixelsY(top));
-    if (window->pos() != at)
+    if (window->pos() != at || !window->testAttribute(Qt::WA_Moved))
         window->move(at);
 }
 

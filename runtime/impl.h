@@ -45,6 +45,7 @@ public:
     bool visible = false;
     bool shownOnce = false;
     bool centrePending = false;
+    bool placedByProgram = false;
     std::vector<Control*> controls;
     QPointer<QWidget> window;
 

@@ -99,6 +99,7 @@ void Runtime::unload(Form& form)
     impl.state = FormImpl::State::Unloaded;
     impl.visible = false;
     impl.shownOnce = false;
+    impl.placedByProgram = false;
     if (m_active == &impl)
         m_active = nullptr;
     for (auto it = m_loaded.begin(); it != m_loaded.end(); ++it) {
