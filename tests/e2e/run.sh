@@ -81,7 +81,10 @@ verdict="0 0 0"
 while (($(desk_now_us) - start < 20000000)); do
     for id in "${loukoum_ids[@]}"; do
         read -r x y _ <<<"$(desk_geometry "$id")"
-        [ -n "$x" ] || desk_die "loukoum window $id vanished"
+        if [ -z "$x" ]; then
+            desk_alive "$DESK_APP_PID" || desk_die "the program ended while its loukoums were followed"
+            desk_die "loukoum window $id vanished"
+        fi
         echo "$((($(desk_now_us) - start) / 1000)) $id $x $y" >>"$samples"
     done
     if (($(wc -l <"$samples") % 20 == 0)); then
