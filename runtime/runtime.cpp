@@ -26,6 +26,10 @@ Runtime::Runtime(Options options)
         m_clock = std::make_unique<RealClock>();
     if (!m_random)
         m_random = std::make_unique<DefaultRandom>();
+    // The default font of the layer's controls: small, like a classic dialog's.
+    QFont font = QApplication::font();
+    font.setPointSize(8);
+    QApplication::setFont(font);
     QString point = QLocale::system().decimalPoint();
     SetDecimalSeparator(point.isEmpty() ? u'.' : char16_t(point.at(0).unicode()));
     s_current = this;
