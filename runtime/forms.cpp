@@ -1,6 +1,7 @@
 #include "forms.h"
 
 #include "impl.h"
+#include "native.h"
 #include "widgets.h"
 
 #include <QIcon>
@@ -31,12 +32,25 @@ String fromQt(const QString& text)
     return String(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
 }
 
-// The message area shows CR LF as one line break; what the program set reads back whole.
+// The message area breaks lines at CR LF only; a lone CR or LF (typed into a name, say)
+// shows as its control picture, so it cannot fake a line of the message. What the program
+// set reads back whole.
 QString forDisplay(const String& text)
 {
-    QString shown = toQt(text);
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QString shown;
+    shown.reserve(qsizetype(text.size()));
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            shown += QLatin1Char('\n');
+            ++i;
+        } else if (text[i] == u'\r') {
+            shown += QChar(0x240D);
+        } else if (text[i] == u'\n') {
+            shown += QChar(0x240A);
+        } else {
+            shown += QChar(text[i]);
+        }
+    }
     return shown;
 }
 
@@ -105,6 +119,9 @@ void Form::Refresh()
 
 namespace detail {
 
+// The order of Control::Kind.
+enum Kind { CommandButtonKind, TextBoxKind, LabelKind, TimerKind };
+
 std::shared_ptr<Form>& sharedSlot(std::type_index type)
 {
     return Runtime::get().sharedSlot(type);
@@ -156,8 +173,26 @@ int FormImpl::toPixelsY(double twips) const
     return int(std::clamp(pixels, -30000.0, 30000.0));
 }
 
+bool FormImpl::wantsNative() const
+{
+    if (design.BorderStyle != 0 || design.ShowInTaskbar)
+        return false;
+    for (Control* control : controls)
+        if (Access::impl(*control).kind != TimerKind) // nothing to draw but the picture
+            return false;
+    return Runtime::get().native() != nullptr;
+}
+
 void FormImpl::createWindow()
 {
+    if (wantsNative()) {
+        NativeSprites& sprites = *Runtime::get().native();
+        nativeSize = QSize(std::max(1, toPixelsX(width)), std::max(1, toPixelsY(height)));
+        native = sprites.createWindow(*this, nativeSize.width(), nativeSize.height(), design.Picture, caption);
+        nativePos = QPoint(0, 0);
+        place();
+        return;
+    }
     QWidget* created = nullptr;
     const bool frameless = design.BorderStyle == 0;
     if (design.BorderStyle == 3) {
@@ -212,6 +247,20 @@ void FormImpl::createWindow()
 
 void FormImpl::place()
 {
+    if (native) {
+        NativeSprites& sprites = *Runtime::get().native();
+        QSize size(std::max(1, toPixelsX(width)), std::max(1, toPixelsY(height)));
+        if (size != nativeSize) {
+            nativeSize = size;
+            sprites.resize(native, size.width(), size.height());
+        }
+        QPoint at(toPixelsX(left), toPixelsY(top));
+        if (at != nativePos) {
+            nativePos = at;
+            sprites.move(native, at.x(), at.y());
+        }
+        return;
+    }
     if (!window)
         return;
     QSize size(std::max(1, toPixelsX(width)), std::max(1, toPixelsY(height)));
@@ -236,6 +285,10 @@ void FormImpl::show()
         centre();
     shownOnce = true;
     visible = true;
+    if (native && !nativeMapped) {
+        nativeMapped = true;
+        Runtime::get().native()->map(native);
+    }
     if (window && !window->isVisible())
         window->show();
     // The frame may be known only once the window manager has framed the window.
@@ -279,6 +332,10 @@ void FormImpl::hide()
 {
     ensureLoaded();
     visible = false;
+    if (native && nativeMapped) {
+        nativeMapped = false;
+        Runtime::get().native()->unmap(native);
+    }
     if (window)
         window->hide();
 }
@@ -287,6 +344,12 @@ void FormImpl::destroyWindow()
 {
     for (Control* control : controls)
         Access::impl(*control).destroyWidget();
+    if (native) {
+        if (Runtime* runtime = Runtime::current(); runtime && runtime->native())
+            runtime->native()->destroyWindow(native);
+        native = 0;
+        nativeMapped = false;
+    }
     if (!window)
         return;
     QWidget* old = window;
@@ -301,8 +364,13 @@ void FormImpl::activated()
     Runtime::get().windowActivated(*this);
 }
 
-void FormImpl::mouseMoved(double x, double y)
+void FormImpl::mouseMoved(double x, double y, bool entering)
 {
+    const bool echo = !entering && entered && enteredAt == QPointF(x, y);
+    entered = entering;
+    enteredAt = QPointF(x, y);
+    if (echo)
+        return;
     Runtime& runtime = Runtime::get();
     float twipsX = float(x * runtime.twipsPerPixelX());
     float twipsY = float(y * runtime.twipsPerPixelY());
@@ -353,8 +421,6 @@ void ControlImpl::resetToDesign()
     visible = true;
     interval = design.Interval;
 }
-
-enum Kind { CommandButtonKind, TextBoxKind, LabelKind, TimerKind };
 
 void ControlImpl::createWidget(QWidget* parent)
 {

@@ -19,6 +19,10 @@
 class QApplication;
 
 namespace rt::detail {
+class NativeSprites;
+}
+
+namespace rt::detail {
 
 // A source of Rnd's numbers.
 class RandomSource {
@@ -48,8 +52,16 @@ public:
     bool placedByProgram = false;
     std::vector<Control*> controls;
     QPointer<QWidget> window;
+    // A sprite window made straight on the X server instead of a widget.
+    uint32_t native = 0;
+    QPoint nativePos;
+    QSize nativeSize;
+    bool nativeMapped = false;
+    bool entered = false;
+    QPointF enteredAt;
 
     void ensureLoaded();
+    bool wantsNative() const;
     void show();
     void hide();
     void destroyWindow();
@@ -62,7 +74,8 @@ public:
 
     // From the native window.
     void activated();
-    void mouseMoved(double x, double y);
+    // One motion onto a window brings an enter and a move at the same place: one event.
+    void mouseMoved(double x, double y, bool entering);
     void closedBySystem();
     void cancelPressed();
 
@@ -121,6 +134,7 @@ public:
     static Runtime& get();
 
     Clock& clock() { return *m_clock; }
+    NativeSprites* native() { return m_native.get(); }
     float rnd() { return m_random->next(); }
     void setRandom(std::unique_ptr<RandomSource> random) { m_random = std::move(random); }
 
@@ -163,6 +177,7 @@ private:
     static Runtime* s_current;
     std::unique_ptr<Clock> m_clock;
     std::unique_ptr<RandomSource> m_random;
+    std::unique_ptr<NativeSprites> m_native;
     std::vector<std::shared_ptr<Form>> m_loaded;
     std::vector<std::shared_ptr<Form>> m_released; // freed when no handler runs
     std::map<std::type_index, std::shared_ptr<Form>> m_shared;

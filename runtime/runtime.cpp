@@ -1,6 +1,7 @@
 #include "forms.h"
 
 #include "impl.h"
+#include "native.h"
 #include "widgets.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ Runtime::Runtime(Options options)
     QApplication::setFont(font);
     QString point = QLocale::system().decimalPoint();
     SetDecimalSeparator(point.isEmpty() ? u'.' : char16_t(point.at(0).unicode()));
+    m_native = NativeSprites::create();
     s_current = this;
 }
 
@@ -42,6 +44,7 @@ Runtime::~Runtime()
     m_released.clear();
     m_shared.clear();
     m_loaded.clear();
+    m_native.reset();
     m_pictures.clear();
     s_current = nullptr;
 }
@@ -70,8 +73,11 @@ void Runtime::dispatch(const std::function<void()>& handler)
         report(Error(ErrorCode::InvalidCall).what(), int(ErrorCode::InvalidCall));
     }
     --m_depth;
-    if (m_depth == 0)
+    if (m_depth == 0) {
         m_released.clear();
+        if (m_native)
+            m_native->flush();
+    }
 }
 
 void Runtime::start(std::shared_ptr<Form> form)

@@ -46,7 +46,7 @@ template<class Base>
 void FormWindow<Base>::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_form)
-        m_form->mouseMoved(event->position().x(), event->position().y());
+        m_form->mouseMoved(event->position().x(), event->position().y(), false);
     Base::mouseMoveEvent(event);
 }
 
@@ -55,7 +55,7 @@ template<class Base>
 void FormWindow<Base>::enterEvent(QEnterEvent* event)
 {
     if (m_form)
-        m_form->mouseMoved(event->position().x(), event->position().y());
+        m_form->mouseMoved(event->position().x(), event->position().y(), true);
     Base::enterEvent(event);
 }
 

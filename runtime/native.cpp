@@ -1,0 +1,253 @@
+#include "native.h"
+
+#include "impl.h"
+#include "widgets.h"
+
+#include <QGuiApplication>
+#include <QImage>
+
+#ifdef MORVALINE_X11
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+#include <vector>
+
+namespace rt::detail {
+
+std::unique_ptr<NativeSprites> NativeSprites::create()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    if (qEnvironmentVariableIsSet("MORVALINE_QT_SPRITES"))
+        return nullptr; // the portable path, for comparison
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return nullptr;
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
+    if (!screen || screen->root_depth != 24 || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+        return nullptr;
+    // Pixels are uploaded as 32-bit BGRX words: the depth's format must be that.
+    bool bgrx = false;
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
+        if (it.data->depth == 24 && it.data->bits_per_pixel == 32)
+            bgrx = true;
+    xcb_visualtype_t* visual = nullptr;
+    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem; xcb_depth_next(&depths))
+        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals))
+            if (visuals.data->visual_id == screen->root_visual)
+                visual = visuals.data;
+    if (!bgrx || !visual || visual->red_mask != 0xff0000 || visual->green_mask != 0xff00 || visual->blue_mask != 0xff)
+        return nullptr;
+    std::unique_ptr<NativeSprites> sprites(
+        new NativeSprites(connection, screen->root, screen->root_visual, screen->root_depth));
+    sprites->internAtoms();
+    QCoreApplication::instance()->installNativeEventFilter(sprites.get());
+    return sprites;
+}
+
+NativeSprites::NativeSprites(xcb_connection_t* connection, uint32_t root, uint32_t visual, uint8_t depth)
+    : m_connection(connection)
+    , m_root(root)
+    , m_visual(visual)
+    , m_depth(depth)
+{
+}
+
+NativeSprites::~NativeSprites()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeNativeEventFilter(this);
+    for (auto& [window, owner] : m_windows)
+        xcb_destroy_window(m_connection, window);
+    for (auto& [key, pixmap] : m_pixmaps)
+        xcb_free_pixmap(m_connection, pixmap);
+    xcb_flush(m_connection);
+}
+
+uint32_t NativeSprites::atom(const char* name)
+{
+    xcb_intern_atom_reply_t* reply
+        = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+    uint32_t value = reply ? reply->atom : uint32_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return value;
+}
+
+void NativeSprites::internAtoms()
+{
+    m_netWmName = atom("_NET_WM_NAME");
+    m_utf8String = atom("UTF8_STRING");
+    m_netWmPid = atom("_NET_WM_PID");
+}
+
+// The picture at its own size from the top-left corner, black where it does not reach,
+// never tiled: the pixmap is at least the window's size.
+uint32_t NativeSprites::background(const char* resource, int width, int height)
+{
+    auto key = std::make_tuple(std::string(resource ? resource : ""), width, height);
+    auto found = m_pixmaps.find(key);
+    if (found != m_pixmaps.end())
+        return found->second;
+    QImage shown = resource ? picture(resource).toImage() : QImage();
+    QImage image(std::max(width, shown.width()), std::max(height, shown.height()), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    if (!shown.isNull()) {
+        QImage converted = shown.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < converted.height(); ++y)
+            std::memcpy(image.scanLine(y), converted.constScanLine(y), size_t(converted.width()) * 4);
+    }
+    uint32_t pixmap = xcb_generate_id(m_connection);
+    xcb_create_pixmap(m_connection, m_depth, pixmap, m_root, uint16_t(image.width()), uint16_t(image.height()));
+    uint32_t gc = xcb_generate_id(m_connection);
+    xcb_create_gc(m_connection, gc, pixmap, 0, nullptr);
+    // Row bands keep each request well under the server's request size limit.
+    const int rowsPerRequest = std::max(1, 60000 / (image.width() * 4));
+    for (int y = 0; y < image.height(); y += rowsPerRequest) {
+        int rows = std::min(rowsPerRequest, image.height() - y);
+        std::vector<uint8_t> data(size_t(image.width()) * 4 * size_t(rows));
+        for (int r = 0; r < rows; ++r)
+            std::memcpy(data.data() + size_t(r) * size_t(image.width()) * 4, image.constScanLine(y + r),
+                size_t(image.width()) * 4);
+        xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, uint16_t(image.width()), uint16_t(rows), 0,
+            int16_t(y), 0, m_depth, uint32_t(data.size()), data.data());
+    }
+    xcb_free_gc(m_connection, gc);
+    m_pixmaps.emplace(key, pixmap);
+    m_pending = true;
+    return pixmap;
+}
+
+uint32_t NativeSprites::createWindow(FormImpl& owner, int width, int height, const char* picture, const std::u16string& title)
+{
+    uint32_t window = xcb_generate_id(m_connection);
+    const uint32_t mask = XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
+    const uint32_t values[] = {
+        background(picture, width, height),
+        1,
+        XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_POINTER_MOTION,
+    };
+    xcb_create_window(m_connection, m_depth, window, m_root, 0, 0, uint16_t(std::max(1, width)),
+        uint16_t(std::max(1, height)), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, m_visual, mask, values);
+
+    // What tools that list windows expect of a client's window.
+    QByteArray name = QString::fromUtf16(title.data(), qsizetype(title.size())).toUtf8();
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, m_netWmName, m_utf8String, 8,
+        uint32_t(name.size()), name.constData());
+    static const char wmClass[] = "morvaline\0morvaline";
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+        sizeof wmClass, wmClass);
+    const uint32_t pid = uint32_t(getpid());
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, m_netWmPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
+
+    m_windows[window] = &owner;
+    m_pending = true;
+    return window;
+}
+
+void NativeSprites::destroyWindow(uint32_t window)
+{
+    m_windows.erase(window);
+    xcb_destroy_window(m_connection, window);
+    m_pending = true;
+}
+
+void NativeSprites::move(uint32_t window, int x, int y)
+{
+    const uint32_t values[] = { uint32_t(int32_t(x)), uint32_t(int32_t(y)) };
+    xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    m_pending = true;
+}
+
+void NativeSprites::resize(uint32_t window, int width, int height)
+{
+    // A larger window needs a larger background, so nothing tiles.
+    auto found = m_windows.find(window);
+    const char* resource = found != m_windows.end() ? found->second->design.Picture : nullptr;
+    const uint32_t back[] = { background(resource, width, height) };
+    xcb_change_window_attributes(m_connection, window, XCB_CW_BACK_PIXMAP, back);
+    const uint32_t values[] = { uint32_t(std::max(1, width)), uint32_t(std::max(1, height)) };
+    xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+    xcb_clear_area(m_connection, 0, window, 0, 0, 0, 0);
+    m_pending = true;
+}
+
+void NativeSprites::map(uint32_t window)
+{
+    xcb_map_window(m_connection, window);
+    m_pending = true;
+}
+
+void NativeSprites::unmap(uint32_t window)
+{
+    xcb_unmap_window(m_connection, window);
+    m_pending = true;
+}
+
+void NativeSprites::flush()
+{
+    if (!m_pending)
+        return;
+    m_pending = false;
+    xcb_flush(m_connection);
+}
+
+bool NativeSprites::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    auto* event = static_cast<xcb_generic_event_t*>(message);
+    uint32_t window = 0;
+    int x = 0, y = 0;
+    bool entering = false;
+    switch (event->response_type & 0x7f) {
+    case XCB_ENTER_NOTIFY: {
+        auto* enter = reinterpret_cast<xcb_enter_notify_event_t*>(event);
+        window = enter->event;
+        x = enter->event_x;
+        y = enter->event_y;
+        entering = true;
+        break;
+    }
+    case XCB_MOTION_NOTIFY: {
+        auto* motion = reinterpret_cast<xcb_motion_notify_event_t*>(event);
+        window = motion->event;
+        x = motion->event_x;
+        y = motion->event_y;
+        break;
+    }
+    default:
+        return false;
+    }
+    auto found = m_windows.find(window);
+    if (found == m_windows.end())
+        return false;
+    found->second->mouseMoved(x, y, entering);
+    flush();
+    return true;
+}
+
+}
+
+#else // no X11: every sprite window is a widget
+
+namespace rt::detail {
+
+std::unique_ptr<NativeSprites> NativeSprites::create() { return nullptr; }
+NativeSprites::~NativeSprites() = default;
+uint32_t NativeSprites::createWindow(FormImpl&, int, int, const char*, const std::u16string&) { return 0; }
+void NativeSprites::destroyWindow(uint32_t) { }
+void NativeSprites::move(uint32_t, int, int) { }
+void NativeSprites::resize(uint32_t, int, int) { }
+void NativeSprites::map(uint32_t) { }
+void NativeSprites::unmap(uint32_t) { }
+void NativeSprites::flush() { }
+bool NativeSprites::nativeEventFilter(const QByteArray&, void*, qintptr*) { return false; }
+
+}
+
+#endif
