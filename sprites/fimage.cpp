@@ -1,6 +1,6 @@
 #include "sprites/fimage.h"
 
-using rt::Screen;
+#include "sprites/jump.h"
 
 FImage::FImage()
     : rt::Form({
@@ -19,25 +19,13 @@ FImage::FImage()
     Timer.on_timer = [this] { Timer_Timer(); };
 }
 
-void FImage::Jump()
-{
-    const double screenWidth = Screen.Width;
-    const double width = Width;
-    const float r1 = rt::Rnd();
-    Left = rt::CSng(double(r1) * rt::Checked(screenWidth - width));
-    const double screenHeight = Screen.Height;
-    const double height = Height;
-    const float r2 = rt::Rnd();
-    Top = rt::CSng(double(r2) * rt::Checked(screenHeight - height));
-}
-
 void FImage::Form_MouseMove(int, int, float, float)
 {
-    Jump();
+    Jump(*this);
 }
 
 void FImage::Timer_Timer()
 {
-    Jump();
+    Jump(*this);
     Show();
 }

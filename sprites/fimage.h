@@ -13,5 +13,4 @@ public:
 private:
     void Form_MouseMove(int Button, int Shift, float X, float Y) override;
     void Timer_Timer();
-    void Jump();
 };

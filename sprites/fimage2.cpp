@@ -1,5 +1,7 @@
 #include "sprites/fimage2.h"
 
+#include "sprites/jump.h"
+
 using rt::Screen;
 
 FImage2::FImage2()
@@ -19,14 +21,7 @@ FImage2::FImage2()
 
 void FImage2::Place()
 {
-    const double screenWidth = Screen.Width;
-    const double width = Width;
-    const float r1 = rt::Rnd();
-    Left = rt::CSng(double(r1) * rt::Checked(screenWidth - width));
-    const double screenHeight = Screen.Height;
-    const double height = Height;
-    const float r2 = rt::Rnd();
-    Top = rt::CSng(double(r2) * rt::Checked(screenHeight - height));
+    Jump(*this);
     const float r3 = rt::Rnd();
     // 3.14159 as written, not pi.
     Direction = rt::Checked(2 * double(r3) * 3.14159);
