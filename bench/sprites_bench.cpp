@@ -1,0 +1,205 @@
+// Runs the sprite windows as the program launches them, on the current X display, and
+// then the Xlib floor with the same windows, and prints what each side cost.
+
+#include "measure.h"
+
+#include "runtime/impl.h"
+#include "sprites/fimage.h"
+#include "sprites/fimage2.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+using namespace bench;
+
+// Enter and motion on a sprite window make it jump: count them apart from the ticks.
+class PointerCounter final : public QObject {
+public:
+    uint64_t count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && widget->isWindow())
+                ++count;
+        }
+        return false;
+    }
+};
+
+template<class F>
+void launch(std::vector<Window>& windows, uint64_t& moves, const char* name, int i, int32_t interval, int seconds)
+{
+    auto form = rt::New<F>();
+    Window& window = windows.emplace_back();
+    window.name = std::string(name) + "#" + std::to_string(i);
+    window.nominalMs = interval;
+    window.ticks.reserve(size_t(seconds) * 1000 / size_t(interval) + 8);
+    // Count before the program's own handler runs, as the tick reaches it.
+    form->Timer.on_timer = [handler = std::move(form->Timer.on_timer), &window, &moves] {
+        ++moves;
+        window.ticks.push_back(SteadyClock::now());
+        handler();
+    };
+    // Reaching the timer loads the window; the period counts from here.
+    form->Timer.Interval = interval;
+}
+
+struct Ours {
+    Result result;
+    std::string platform;
+};
+
+Ours runOurs(const Args& args, const std::optional<XServer>& server)
+{
+    // The application as the program's entry builds it.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+    static int argc = 1;
+    static char name[] = "morvaline_bench";
+    static char* argv[] = { name, nullptr };
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    PointerCounter pointer;
+    app.installEventFilter(&pointer);
+
+    Ours ours;
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        ours.platform = QStringLiteral("Qt %1 on %2, screen %3×%4 at %5 dpi")
+                            .arg(QString::fromLatin1(qVersion()), QGuiApplication::platformName())
+                            .arg(screen->geometry().width())
+                            .arg(screen->geometry().height())
+                            .arg(screen->logicalDotsPerInch())
+                            .toStdString();
+
+    std::vector<Window> windows;
+    windows.reserve(size_t(args.penguins + args.loukoums));
+    uint64_t moves = 0;
+    Meter meter(server);
+    Memory memory;
+    {
+        rt::detail::Runtime runtime({});
+        // Inside one handler, as the launch is.
+        runtime.dispatch([&] {
+            for (int i = 1; i <= args.penguins; ++i)
+                launch<FImage>(windows, moves, "FImage", i, 100 * i + 1000, args.seconds);
+            for (int i = 1; i <= args.loukoums; ++i)
+                launch<FImage2>(windows, moves, "FImage2", i, 10 * i + 10, args.seconds);
+        });
+        QTimer::singleShot(int(warmUpSeconds * 1000), Qt::PreciseTimer, &app, [&] { meter.begin(moves, pointer.count); });
+        QTimer::singleShot(args.seconds * 1000, Qt::PreciseTimer, &app, [&] {
+            meter.end(moves, pointer.count);
+            memory = selfMemory();
+            // Not quit(): in Qt 6 it first asks every window to close.
+            QCoreApplication::exit(0);
+        });
+        app.exec();
+        if (runtime.ended())
+            std::fprintf(stderr, "The run time ended the program during the run: the figures are not meaningful.\n");
+    }
+    ours.result = summarise(meter, memory, windows);
+    return ours;
+}
+
+std::optional<Result> runFloor(const Args& args)
+{
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    std::filesystem::path floor = self.parent_path() / "morvaline_floor";
+    int out[2];
+    if (error || pipe(out) != 0)
+        return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::string n = std::to_string(args.penguins), m = std::to_string(args.loukoums), t = std::to_string(args.seconds);
+    std::string path = floor.string();
+    char report[] = "--report";
+    char* argv[] = { path.data(), n.data(), m.data(), t.data(), report, nullptr };
+    pid_t pid = 0;
+    int failed = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (failed) {
+        close(out[0]);
+        std::fprintf(stderr, "Could not start %s: %s.\n", path.c_str(), std::strerror(failed));
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, size_t(got));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    const std::string tag = "result ";
+    size_t at = text.rfind(tag);
+    if (at == std::string::npos)
+        return std::nullopt;
+    return deserialise(text.substr(at + tag.size()));
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    int first = 1;
+    bool withFloor = true;
+    if (argc > 1 && std::strcmp(argv[1], "--no-floor") == 0) {
+        withFloor = false;
+        ++first;
+    }
+    Args args;
+    if (!parseArgs(argc, argv, first, args))
+        return 2;
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        std::fprintf(stderr, "morvaline_bench needs an X display and DISPLAY is not set; run it under xvfb-run, for example.\n");
+        return 1;
+    }
+    std::optional<XServer> server = findXServer(display);
+
+    std::fprintf(stderr, "ours: %d + %d windows for %d s...\n", args.penguins, args.loukoums, args.seconds);
+    Ours ours = runOurs(args, server);
+    std::vector<std::pair<std::string, Result>> sides { { "ours", ours.result } };
+
+    if (withFloor) {
+        // Let the server finish with our windows before the floor's phase starts.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        std::fprintf(stderr, "floor: %d + %d windows for %d s...\n", args.penguins, args.loukoums, args.seconds);
+        std::optional<Result> floor = runFloor(args);
+        if (!floor) {
+            std::fprintf(stderr, "The floor program failed, so only our figures are shown.\n");
+        } else {
+            sides.emplace_back("floor", *floor);
+        }
+    }
+
+    std::printf("%s\n", ours.platform.c_str());
+    printTable(args, server, sides);
+    return 0;
+}
