@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang into build-fuzz/ and runs each for the given
+# number of seconds (default 60), both at once on one core each, from a work corpus
+# seeded by fuzz/corpus/. Prints a summary per target; exits non-zero on any crash.
+# Usage: tools/fuzz.sh [seconds]
+set -euo pipefail
+
+seconds="${1:-60}"
+[[ "$seconds" =~ ^[0-9]+$ ]] || { echo "usage: $0 [seconds]" >&2; exit 2; }
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${MORVALINE_FUZZ_BUILD:-$root/build-fuzz}"
+targets=(fuzz_numbers fuzz_wizard)
+
+packages=(clang libclang-rt-14-dev cmake make qt6-base-dev libgl-dev)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DMORVALINE_FUZZ=ON -DMORVALINE_TESTS=OFF >/dev/null
+cmake --build "$build" --target "${targets[@]}" -j "$(nproc)"
+
+export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
+runs="$build/fuzz-runs"
+
+# Checking for leaks after every input that allocated more than it freed costs the
+# wizard target nine tenths of its speed, as Qt's caches grow; it fuzzes without, and its
+# whole corpus is then run once with the check.
+options_fuzz_numbers=()
+options_fuzz_wizard=(-detect_leaks=0)
+
+for target in "${targets[@]}"; do
+  dir="$runs/$target"
+  mkdir -p "$dir/corpus"
+  rm -rf "$dir/artifacts" && mkdir -p "$dir/artifacts"
+  cp -n "$root/fuzz/corpus/$target/"* "$dir/corpus/"
+  options="options_$target[@]"
+  # From inside the build tree, so nothing the fuzzer writes lands in the sources.
+  (
+    cd "$dir"
+    status=0
+    nice -n 10 "$build/fuzz/$target" "${!options}" -max_total_time="$seconds" -timeout=20 \
+      -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$dir/corpus" >"$dir/log" 2>&1 || status=$?
+    if ((status == 0)) && [ "$target" = fuzz_wizard ]; then
+      nice -n 10 "$build/fuzz/$target" -runs=0 -detect_leaks=1 -timeout=20 \
+        -artifact_prefix="$dir/artifacts/" "$dir/corpus" >"$dir/leaks.log" 2>&1 || status=$?
+    fi
+    echo "$status" >"$dir/status"
+  ) &
+done
+wait
+
+failed=0
+printf '%-13s %12s %8s %7s %7s %14s %8s\n' target executions exec/s cov ft corpus crashes
+for target in "${targets[@]}"; do
+  dir="$runs/$target"
+  log="$dir/log"
+  stat() { sed -n "s/^stat::$1: *//p" "$log" | tail -1; }
+  progress="$(grep -E '^#[0-9]+' "$log" | tail -1)"
+  cov="$(grep -o 'cov: [0-9]*' <<<"$progress" | cut -d' ' -f2)"
+  ft="$(grep -o 'ft: [0-9]*' <<<"$progress" | cut -d' ' -f2)"
+  corpus="$(grep -o 'corp: [0-9]*/[0-9]*[a-zA-Z]*' <<<"$progress" | cut -d' ' -f2)"
+  crashes="$(find "$dir/artifacts" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)"
+  printf '%-13s %12s %8s %7s %7s %14s %8s\n' "$target" "$(stat number_of_executed_units)" \
+    "$(stat average_exec_per_sec)" "${cov:-?}" "${ft:-?}" "${corpus:-?}" "$crashes"
+  if ((crashes > 0)) || [ "$(cat "$dir/status")" != 0 ]; then
+    failed=1
+    echo "  $target failed (status $(cat "$dir/status")); logs: $dir/log $dir/leaks.log" >&2
+    find "$dir/artifacts" -type f | sed 's/^/  artifact: /' >&2
+  fi
+done
+exit "$failed"
