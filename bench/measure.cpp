@@ -326,7 +326,7 @@ void printTable(const Args& args, const std::optional<XServer>& server, const st
     };
     static const Row rows[] = {
         { "moves per second", "%.1f", [](const Result& r) -> Value { return double(r.moves) / r.seconds; }, false },
-        { "pointer-driven jumps", "%.0f", [](const Result& r) -> Value { return double(r.pointerMoves); }, false },
+        { "pointer events on sprites", "%.0f", [](const Result& r) -> Value { return double(r.pointerMoves); }, false },
         { "client CPU, % of a core", "%.2f", [](const Result& r) -> Value { return 100 * r.clientCpu / r.seconds; }, true },
         { "X server CPU, % of a core", "%.2f",
             [](const Result& r) -> Value {

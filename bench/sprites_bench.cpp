@@ -7,11 +7,12 @@
 #include "sprites/fimage.h"
 #include "sprites/fimage2.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
-#include <QEvent>
 #include <QScreen>
 #include <QTimer>
-#include <QWidget>
+
+#include <xcb/xcb.h>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -30,17 +31,17 @@ namespace {
 
 using namespace bench;
 
-// Enter and motion on a sprite window make it jump: count them apart from the ticks.
-class PointerCounter final : public QObject {
+// Enter and motion on a sprite window make it jump: count them apart from the ticks, as
+// they come from the server, whether the layer draws with widgets or on its own.
+class PointerCounter final : public QAbstractNativeEventFilter {
 public:
     uint64_t count = 0;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
     {
-        if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
-            auto* widget = qobject_cast<QWidget*>(watched);
-            if (widget && widget->isWindow())
+        if (eventType == "xcb_generic_event_t") {
+            uint8_t type = static_cast<xcb_generic_event_t*>(message)->response_type & 0x7f;
+            if (type == XCB_ENTER_NOTIFY || type == XCB_MOTION_NOTIFY)
                 ++count;
         }
         return false;
@@ -82,7 +83,6 @@ Ours runOurs(const Args& args, const std::optional<XServer>& server)
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     PointerCounter pointer;
-    app.installEventFilter(&pointer);
 
     Ours ours;
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -107,6 +107,8 @@ Ours runOurs(const Args& args, const std::optional<XServer>& server)
             for (int i = 1; i <= args.loukoums; ++i)
                 launch<FImage2>(windows, moves, "FImage2", i, 10 * i + 10, args.seconds);
         });
+        // Installed last, so it sees each event before the layer's own filter takes it.
+        app.installNativeEventFilter(&pointer);
         QTimer::singleShot(int(warmUpSeconds * 1000), Qt::PreciseTimer, &app, [&] { meter.begin(moves, pointer.count); });
         QTimer::singleShot(args.seconds * 1000, Qt::PreciseTimer, &app, [&] {
             meter.end(moves, pointer.count);
