@@ -144,7 +144,7 @@ uint32_t NativeSprites::createWindow(FormImpl& owner, int width, int height, con
     const uint32_t pid = uint32_t(getpid());
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, m_netWmPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
 
-    m_windows[window] = &owner;
+    m_windows[window].owner = &owner;
     m_pending = true;
     return window;
 }
@@ -152,44 +152,86 @@ uint32_t NativeSprites::createWindow(FormImpl& owner, int width, int height, con
 void NativeSprites::destroyWindow(uint32_t window)
 {
     m_windows.erase(window);
+    std::erase(m_dirty, window);
     xcb_destroy_window(m_connection, window);
     m_pending = true;
 }
 
+NativeSprites::Record* NativeSprites::record(uint32_t window)
+{
+    auto found = m_windows.find(window);
+    if (found == m_windows.end())
+        return nullptr;
+    if (!found->second.dirty) {
+        found->second.dirty = true;
+        m_dirty.push_back(window);
+    }
+    return &found->second;
+}
+
 void NativeSprites::move(uint32_t window, int x, int y)
 {
-    const uint32_t values[] = { uint32_t(int32_t(x)), uint32_t(int32_t(y)) };
-    xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-    m_pending = true;
+    if (Record* r = record(window)) {
+        r->move = true;
+        r->x = x;
+        r->y = y;
+    }
 }
 
 void NativeSprites::resize(uint32_t window, int width, int height)
 {
-    // A larger window needs a larger background, so nothing tiles.
-    auto found = m_windows.find(window);
-    const char* resource = found != m_windows.end() ? found->second->design.Picture : nullptr;
-    const uint32_t back[] = { background(resource, width, height) };
-    xcb_change_window_attributes(m_connection, window, XCB_CW_BACK_PIXMAP, back);
-    const uint32_t values[] = { uint32_t(std::max(1, width)), uint32_t(std::max(1, height)) };
-    xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
-    xcb_clear_area(m_connection, 0, window, 0, 0, 0, 0);
-    m_pending = true;
+    if (Record* r = record(window)) {
+        r->resize = true;
+        r->width = width;
+        r->height = height;
+    }
 }
 
 void NativeSprites::map(uint32_t window)
 {
-    xcb_map_window(m_connection, window);
-    m_pending = true;
+    if (Record* r = record(window))
+        r->map = 1;
 }
 
 void NativeSprites::unmap(uint32_t window)
 {
-    xcb_unmap_window(m_connection, window);
-    m_pending = true;
+    if (Record* r = record(window))
+        r->map = 0;
+}
+
+// Size, then place, then mapping: a window first appears where it was put.
+void NativeSprites::send(uint32_t window, Record& r)
+{
+    if (r.resize) {
+        // A larger window needs a larger background, so nothing tiles.
+        const uint32_t back[] = { background(r.owner->design.Picture, r.width, r.height) };
+        xcb_change_window_attributes(m_connection, window, XCB_CW_BACK_PIXMAP, back);
+        const uint32_t size[] = { uint32_t(std::max(1, r.width)), uint32_t(std::max(1, r.height)) };
+        xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+        xcb_clear_area(m_connection, 0, window, 0, 0, 0, 0);
+    }
+    if (r.move) {
+        const uint32_t at[] = { uint32_t(int32_t(r.x)), uint32_t(int32_t(r.y)) };
+        xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, at);
+    }
+    if (r.map == 1)
+        xcb_map_window(m_connection, window);
+    else if (r.map == 0)
+        xcb_unmap_window(m_connection, window);
+    r.dirty = r.move = r.resize = false;
+    r.map = -1;
 }
 
 void NativeSprites::flush()
 {
+    for (uint32_t window : m_dirty) {
+        auto found = m_windows.find(window);
+        if (found != m_windows.end())
+            send(window, found->second);
+    }
+    if (!m_dirty.empty())
+        m_pending = true;
+    m_dirty.clear();
     if (!m_pending)
         return;
     m_pending = false;
@@ -226,7 +268,7 @@ bool NativeSprites::nativeEventFilter(const QByteArray& eventType, void* message
     auto found = m_windows.find(window);
     if (found == m_windows.end())
         return false;
-    found->second->mouseMoved(x, y, entering);
+    found->second.owner->mouseMoved(x, y, entering);
     flush();
     return true;
 }

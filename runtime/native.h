@@ -13,6 +13,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 struct xcb_connection_t;
 
@@ -32,7 +33,8 @@ public:
     void resize(uint32_t window, int width, int height);
     void map(uint32_t window);
     void unmap(uint32_t window);
-    // Sends what is queued; called when no handler runs.
+    // Sends what the handlers asked for, one request per change of each window at the
+    // most (a jump sets Left, then Top: one move); called when no handler runs.
     void flush();
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
@@ -51,7 +53,19 @@ private:
     uint32_t m_netWmName = 0;
     uint32_t m_utf8String = 0;
     uint32_t m_netWmPid = 0;
-    std::unordered_map<uint32_t, FormImpl*> m_windows;
+    struct Record {
+        FormImpl* owner = nullptr;
+        bool dirty = false;
+        bool move = false;
+        bool resize = false;
+        int map = -1; // -1 unchanged, 0 unmap, 1 map
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    Record* record(uint32_t window);
+    void send(uint32_t window, Record& record);
+
+    std::unordered_map<uint32_t, Record> m_windows;
+    std::vector<uint32_t> m_dirty;
     std::map<std::tuple<std::string, int, int>, uint32_t> m_pixmaps;
 };
 
