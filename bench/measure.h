@@ -18,6 +18,7 @@ struct Args {
     int penguins = 50;
     int loukoums = 50;
     int seconds = 20;
+    bool widgets = false; // ours only: sprites as Qt widgets
 };
 
 // N M T from the command line; false with a message on stderr when they are not usable.

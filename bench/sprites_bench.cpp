@@ -99,7 +99,9 @@ Ours runOurs(const Args& args, const std::optional<XServer>& server)
     Meter meter(server);
     Memory memory;
     {
-        rt::detail::Runtime runtime({});
+        rt::detail::Runtime::Options options;
+        options.widgetSprites = args.widgets;
+        rt::detail::Runtime runtime(std::move(options));
         // Inside one handler, as the launch is.
         runtime.dispatch([&] {
             for (int i = 1; i <= args.penguins; ++i)
@@ -171,13 +173,19 @@ int main(int argc, char** argv)
 {
     int first = 1;
     bool withFloor = true;
-    if (argc > 1 && std::strcmp(argv[1], "--no-floor") == 0) {
-        withFloor = false;
-        ++first;
+    bool widgets = false;
+    for (; first < argc && argv[first][0] == '-' && argv[first][1] == '-'; ++first) {
+        if (std::strcmp(argv[first], "--no-floor") == 0)
+            withFloor = false;
+        else if (std::strcmp(argv[first], "--widgets") == 0)
+            widgets = true; // sprites as Qt widgets, the portable path
+        else
+            break;
     }
     Args args;
     if (!parseArgs(argc, argv, first, args))
         return 2;
+    args.widgets = widgets;
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {
         std::fprintf(stderr, "morvaline_bench needs an X display and DISPLAY is not set; run it under xvfb-run, for example.\n");

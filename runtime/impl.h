@@ -125,6 +125,8 @@ public:
     struct Options {
         std::unique_ptr<Clock> clock;
         std::unique_ptr<RandomSource> random;
+        // Sprite windows as widgets even on X11: the portable path, for comparison.
+        bool widgetSprites = false;
     };
 
     explicit Runtime(Options options);

@@ -21,8 +21,6 @@ std::unique_ptr<NativeSprites> NativeSprites::create()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
-    if (qEnvironmentVariableIsSet("MORVALINE_QT_SPRITES"))
-        return nullptr; // the portable path, for comparison
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (!connection)

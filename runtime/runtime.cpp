@@ -33,7 +33,8 @@ Runtime::Runtime(Options options)
     QApplication::setFont(font);
     QString point = QLocale::system().decimalPoint();
     SetDecimalSeparator(point.isEmpty() ? u'.' : char16_t(point.at(0).unicode()));
-    m_native = NativeSprites::create();
+    if (!options.widgetSprites)
+        m_native = NativeSprites::create();
     s_current = this;
 }
 

@@ -8,7 +8,7 @@ build="${MORVALINE_BUILD:-$root/build}"
 
 packages=(
   g++ make cmake pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libx11-dev
   libgtest-dev googletest
   binutils-mingw-w64-x86-64
   xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick
