@@ -6,9 +6,9 @@
 #    moving and the stop window still ends the program;
 # 3. SIGINT, then SIGTERM, after the launch: the program dies of the signal (status
 #    128 + N), at once;
-# 4. the X server killed after the launch, and also while the sprite windows appear: the
-#    program ends by itself within a second with one line on standard error, an exit
-#    status that is no signal, and no core.
+# 4. the X server killed after the launch, and at the launch of 50 and 50 on a 24-bit
+#    and on a 16-bit screen: the program ends by itself within a second with one line on
+#    standard error, an exit status that is no signal, and no core.
 # Usage: faults.sh path/to/morvaline
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -17,7 +17,7 @@ app=${1:?usage: faults.sh path/to/morvaline}
 app=$(cd "$(dirname "$app")" && pwd)/$(basename "$app")
 
 # fa_start NAME: runs the program through a wrapper that puts standard error in its own
-# file and lets it dump core; FA_ENV adds NAME=VALUE settings to its environment. A script's background jobs start with SIGINT ignored; the program gets
+# file and lets it dump core. A script's background jobs start with SIGINT ignored; the program gets
 # the default action back, as it has when started from a terminal.
 fa_start() {
     FA_ERR=$DESK_TMP/stderr-$1
@@ -28,7 +28,7 @@ fa_start() {
 ulimit -S -c unlimited 2>/dev/null
 cd "$FA_CWD" || exit 99
 ulimit -c >core-limit
-exec env --default-signal=INT,TERM ${FA_ENV:-} "$app" 2>"$FA_ERR"
+exec env --default-signal=INT,TERM "$app" 2>"$FA_ERR"
 EOF
     chmod +x "$DESK_TMP/launch-$1"
     mv_start "$DESK_TMP/launch-$1"
@@ -164,19 +164,36 @@ fa_launch
 desk_log "core size limit of the program: $(cat "$FA_CWD/core-limit"); kernel core pattern: $(cat /proc/sys/kernel/core_pattern)"
 fa_kill_x "sprites running"
 
-# KNOWN LAYER BUG, left failing on purpose: on the layer's portable path (sprite windows
-# as Qt widgets, taken where its native X path is not available; MORVALINE_QT_SPRITES
-# forces it here) an X server that dies while 100 sprite windows are being shown gets
-# one or two more lines on standard error after Qt's, from Xlib's default I/O error
-# handler ("X connection to :N broken ..." or "XIO: fatal IO error ..."): 5 runs in 8
-# here. The native path gives one line. Four tries at random moments make it show.
-for try in 1 2 3 4; do
+# fa_kill_x_at_launch DEPTH: 50 and 50 on a screen of DEPTH bits, the X server killed
+# as soon as the stop window shows, while the sprite windows are being created.
+fa_kill_x_at_launch() {
+    FA_DEPTH=$1
     desk_start
-    FA_ENV=MORVALINE_QT_SPRITES=1 fa_start "portable-$try"
+    fa_start "launch-$1"
     mv_walk Camille 50 50
     mv_yes
-    sleep "0.$((RANDOM % 10))"
-    fa_kill_x "portable path, try $try, while the sprites appear" || break
-done
+    fa_kill_x "at the launch, $1-bit screen"
+    FA_DEPTH=24
+}
+
+# desk_start's X server with the depth FA_DEPTH in place of 24 (exec keeps its pid).
+FA_DEPTH=24
+Xvfb() {
+    local args=() arg
+    for arg in "$@"; do
+        [[ $arg =~ ^[0-9]+x[0-9]+x24$ ]] && arg=${arg%x24}x$FA_DEPTH
+        args+=("$arg")
+    done
+    exec Xvfb "${args[@]}"
+}
+
+fa_kill_x_at_launch 24
+# KNOWN LAYER BUG, left failing on purpose: on a 16-bit screen the layer's native sprite
+# path does not apply and the sprites are Qt widgets. An X server that dies while they
+# are being created gets one or two more lines on standard error after Qt's, from Xlib's
+# default I/O error handler: "X connection to :N broken (explicit kill or server
+# shutdown)." or "XIO:  fatal IO error 2 ... after N requests": 8 runs in 8 here, while
+# the 24-bit screen above gives Qt's line alone. Status 1 and no core all the same.
+fa_kill_x_at_launch 16
 
 desk_finish faults
