@@ -13,6 +13,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifdef MORVALINE_X11
+#include <X11/Xlib.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <atomic>
+#endif
+
 namespace rt {
 
 namespace detail {
@@ -242,6 +250,52 @@ bool choosePlatform()
     return true;
 }
 
+#ifdef MORVALINE_X11
+
+// A lost X display ends the program with one line on standard error, whichever of Qt
+// and Xlib notices first; what either would add afterwards is dropped.
+xcb_connection_t* g_connection = nullptr;
+std::atomic<bool> g_lostReported = false;
+QtMessageHandler g_qtHandler = nullptr;
+
+void reportLostDisplay()
+{
+    if (!g_lostReported.exchange(true))
+        std::fputs("Morvaline: the connection to the X display was lost.\n", stderr);
+}
+
+void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (g_connection && xcb_connection_has_error(g_connection)) {
+        reportLostDisplay();
+        return;
+    }
+    if (g_qtHandler)
+        g_qtHandler(type, context, message);
+}
+
+int onXlibIoError(Display*)
+{
+    reportLostDisplay();
+    _exit(1);
+}
+
+void watchDisplay()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return;
+    g_connection = x11->connection();
+    g_qtHandler = qInstallMessageHandler(onQtMessage);
+    XSetIOErrorHandler(onXlibIoError);
+}
+
+#else
+
+void watchDisplay() { }
+
+#endif
+
 }
 
 int run(int, char**, std::shared_ptr<Form> (*makeStartup)())
@@ -251,6 +305,7 @@ int run(int, char**, std::shared_ptr<Form> (*makeStartup)())
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
     QApplication app(g_argc, g_argv);
     app.setQuitOnLastWindowClosed(false);
+    watchDisplay();
     int status = 0;
     {
         Runtime runtime({});

@@ -188,12 +188,8 @@ Xvfb() {
 }
 
 fa_kill_x_at_launch 24
-# KNOWN LAYER BUG, left failing on purpose: on a 16-bit screen the layer's native sprite
-# path does not apply and the sprites are Qt widgets. An X server that dies while they
-# are being created gets one or two more lines on standard error after Qt's, from Xlib's
-# default I/O error handler: "X connection to :N broken (explicit kill or server
-# shutdown)." or "XIO:  fatal IO error 2 ... after N requests": 8 runs in 8 here, while
-# the 24-bit screen above gives Qt's line alone. Status 1 and no core all the same.
+# On a 16-bit screen the sprites are Qt widgets, and Xlib may notice the lost display
+# before Qt does: still one line.
 fa_kill_x_at_launch 16
 
 desk_finish faults
