@@ -3,7 +3,6 @@
 // moving only as the buttons allow, the Next button enabled exactly for a non-empty input,
 // the summary built from what was typed, counts within 0..50, a launch with as many
 // windows as asked. Any violation traps.
-#include "runtime/impl.h"
 #include "runtime/testing.h"
 #include "stop/fin.h"
 #include "wizard/fmorvaline.h"
@@ -167,20 +166,8 @@ public:
 
     ~Drive()
     {
-        // A form's destructor walks its controls after the derived window destroyed
-        // them (a use after free in the run time). So that fuzzing can go on past that
-        // one fault, the forms outlive the session and forget their controls before
-        // they go; MORVALINE_FUZZ_STRICT_TEARDOWN=1 lets the fault show.
-        static const bool strict = qEnvironmentVariableIntValue("MORVALINE_FUZZ_STRICT_TEARDOWN") == 1;
-        if (strict)
-            return;
-        std::vector<std::shared_ptr<rt::Form>> forms { m_wizard };
-        for (rt::Form* form : m_session->loadedForms())
-            forms.push_back(form->shared_from_this());
         m_wizard.reset();
         m_session.reset();
-        for (auto& form : forms)
-            rt::detail::Access::impl(*form).controls.clear();
     }
 
     // One event and the checks after it; false when this session is over.

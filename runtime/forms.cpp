@@ -612,7 +612,12 @@ Control::Control(Form& owner, Kind kind, ControlDesign design)
     Access::impl(owner).controls.push_back(this);
 }
 
-Control::~Control() = default;
+// Controls are members of the window class, so they go before the window's own parts:
+// the window must not reach them afterwards.
+Control::~Control()
+{
+    std::erase(m_impl->owner.controls, this);
+}
 
 detail::ControlImpl& Control::reach()
 {

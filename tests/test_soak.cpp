@@ -167,7 +167,12 @@ TEST(Soak, FiftyPenguinsAndFiftyLoukoumsStayInBoundsWithFlatMemory)
         jumps);
     EXPECT_FALSE(session.ended());
     EXPECT_TRUE(session.messages().empty());
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer holds freed memory in quarantine, so resident size says nothing here.
+    std::printf("soak: memory growth not checked under AddressSanitizer\n");
+#else
     EXPECT_LT(endRss - warmRss, 2048) << "KiB of growth";
+#endif
     // The pointer lands inside a visible window, so nearly every touch moves one.
     EXPECT_GT(jumps, touches * 9 / 10);
     for (FImage2* l : sprites.loukoums)
