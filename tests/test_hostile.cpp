@@ -3,6 +3,7 @@
 #include "runtime/testing.h"
 #include "sprites/fimage.h"
 #include "sprites/fimage2.h"
+#include "tests/support.h"
 #include "wizard/fmorvaline.h"
 
 #include <QClipboard>
@@ -20,29 +21,15 @@
 #include <optional>
 #include <string>
 
+using test::summary;
+using test::qt;
+using test::fromQt;
+using test::CRLF;
+
 using rt::String;
 using namespace std::literals;
 
 namespace {
-
-const String CRLF = u"\r\n";
-
-String summary(const String& name, const String& penguins, const String& loukoums)
-{
-    return u"Vérification des informations :" + CRLF + u"   Nom : " + name + CRLF + u"   Nombre de pingouins : "
-        + penguins + CRLF + u"   Nombre de loukoums : " + loukoums + CRLF + CRLF
-        + u"Ces informations sont-elles correctes ?";
-}
-
-QString qt(const String& text)
-{
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
-}
-
-String fromQt(const QString& text)
-{
-    return String(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
-}
 
 // What the message area shows, character for character: its paragraphs joined by LF.
 // (toPlainText would also turn no-break spaces into blanks.)

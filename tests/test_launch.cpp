@@ -2,6 +2,7 @@
 #include "sprites/fimage.h"
 #include "sprites/fimage2.h"
 #include "stop/fin.h"
+#include "tests/support.h"
 #include "wizard/fmorvaline.h"
 
 #include <QApplication>
@@ -13,16 +14,13 @@
 #include <string>
 #include <vector>
 
+using test::scaled;
+
 using rt::Screen;
 using rt::testing::Session;
 using rt::testing::widget;
 
 namespace {
-
-float scaled(float r, float screen, float size)
-{
-    return float(double(r) * (double(screen) - double(size)));
-}
 
 // The program from its start, driven from the keyboard as a user would.
 class Program {

@@ -1,6 +1,7 @@
 #include "runtime/testing.h"
 #include "sprites/fimage.h"
 #include "sprites/fimage2.h"
+#include "tests/support.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -17,17 +18,13 @@
 #include <numbers>
 #include <vector>
 
+using test::scaled;
+
 using rt::Screen;
 using rt::testing::Session;
 using rt::testing::widget;
 
 namespace {
-
-// The placement as the program computes it: in double, rounded to single once.
-float scaled(float r, float screen, float size)
-{
-    return float(double(r) * (double(screen) - double(size)));
-}
 
 // One drift step along one axis, evaluated in the program's order.
 float drifted(float position, float twipsPerPixel, double trig)

@@ -1,4 +1,5 @@
 #include "runtime/testing.h"
+#include "tests/support.h"
 #include "wizard/fmorvaline.h"
 
 #include <QLabel>
@@ -10,11 +11,13 @@
 
 #include <gtest/gtest.h>
 
+using test::summary;
+using test::qt;
+using test::CRLF;
+
 using rt::String;
 
 namespace {
-
-const String CRLF = u"\r\n";
 
 const String Welcome = u"Bienvenu dans \"Morvaline\" le nouveau logiciel Vastrel Software, nous vous remercions "
                        u"d'avoir choisi ce programme qui, nous l'espérons, vous satisfera grandement."
@@ -25,19 +28,6 @@ const String PenguinText = u"Le pingouin est un oiseau palmipède à ailes très
 const String LoukoumText = u"Le loukoum est une confiserie orientale faite de pâte sucrée parfumée aux amandes, à la "
                            u"pistache etc."
     + CRLF + CRLF + u" Combien en voulez-vous ?";
-
-String summary(const String& name, const String& penguins, const String& loukoums)
-{
-    return u"Vérification des informations :" + CRLF + u"   Nom : " + name + CRLF + u"   Nombre de pingouins : "
-        + penguins + CRLF + u"   Nombre de loukoums : " + loukoums + CRLF + CRLF
-        + u"Ces informations sont-elles correctes ?";
-}
-
-QString qt(const String& text)
-{
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
-}
-
 
 class Wizard : public testing::Test {
 protected:

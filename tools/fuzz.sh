@@ -12,17 +12,8 @@ build="${MORVALINE_FUZZ_BUILD:-$root/build-fuzz}"
 targets=(fuzz_numbers fuzz_wizard)
 
 packages=(clang libclang-rt-14-dev cmake make qt6-base-dev libgl-dev)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+source "$root/tools/packages.sh"
+install_missing "${packages[@]}"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DMORVALINE_FUZZ=ON -DMORVALINE_TESTS=OFF >/dev/null
