@@ -17,6 +17,7 @@
 #include <vector>
 
 class QApplication;
+class QScreen;
 
 namespace rt::detail {
 class NativeSprites;
@@ -166,12 +167,17 @@ public:
     QWidget* modalParent() const;
     std::map<std::string, QPixmap>& pictures() { return m_pictures; }
 
-    float screenWidth() const;
-    float screenHeight() const;
-    float twipsPerPixelX() const;
-    float twipsPerPixelY() const;
+    float screenWidth() const { return metrics().width; }
+    float screenHeight() const { return metrics().height; }
+    float twipsPerPixelX() const { return metrics().twipsPerPixelX; }
+    float twipsPerPixelY() const { return metrics().twipsPerPixelY; }
 
 private:
+    struct Metrics {
+        bool valid = false;
+        float twipsPerPixelX = 15, twipsPerPixelY = 15, width = 0, height = 0;
+    };
+    const Metrics& metrics() const;
     void stopEverything();
     void finish(int status);
     void report(const char* message, int number);
@@ -184,6 +190,9 @@ private:
     std::vector<std::shared_ptr<Form>> m_released; // freed when no handler runs
     std::map<std::type_index, std::shared_ptr<Form>> m_shared;
     std::map<std::string, QPixmap> m_pictures;
+    mutable Metrics m_metrics;
+    mutable QObject m_watcher; // context of the screen connections
+    mutable QScreen* m_watched = nullptr;
     FormImpl* m_active = nullptr;
     int m_depth = 0;
     bool m_ended = false;

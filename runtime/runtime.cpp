@@ -43,6 +43,7 @@ Runtime::Runtime(Options options)
     SetDecimalSeparator(point.isEmpty() ? u'.' : char16_t(point.at(0).unicode()));
     if (!options.widgetSprites)
         m_native = NativeSprites::create();
+    QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, &m_watcher, [this] { m_metrics.valid = false; });
     s_current = this;
 }
 
@@ -192,30 +193,29 @@ void Runtime::report(const char* message, int number)
     finish(1);
 }
 
-float Runtime::screenWidth() const
+// Read at every tick of every window: kept, and read again when the screen changes.
+const Runtime::Metrics& Runtime::metrics() const
 {
+    if (m_metrics.valid)
+        return m_metrics;
     QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? float(screen->geometry().width()) * twipsPerPixelX() : 0.0f;
-}
-
-float Runtime::screenHeight() const
-{
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? float(screen->geometry().height()) * twipsPerPixelY() : 0.0f;
-}
-
-float Runtime::twipsPerPixelX() const
-{
-    QScreen* screen = QGuiApplication::primaryScreen();
-    double dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
-    return float(1440.0 / (dpi > 0 ? dpi : 96.0));
-}
-
-float Runtime::twipsPerPixelY() const
-{
-    QScreen* screen = QGuiApplication::primaryScreen();
-    double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
-    return float(1440.0 / (dpi > 0 ? dpi : 96.0));
+    auto twips = [](double dpi) { return float(1440.0 / (dpi > 0 ? dpi : 96.0)); };
+    m_metrics.twipsPerPixelX = twips(screen ? screen->logicalDotsPerInchX() : 96.0);
+    m_metrics.twipsPerPixelY = twips(screen ? screen->logicalDotsPerInchY() : 96.0);
+    m_metrics.width = screen ? float(screen->geometry().width()) * m_metrics.twipsPerPixelX : 0.0f;
+    m_metrics.height = screen ? float(screen->geometry().height()) * m_metrics.twipsPerPixelY : 0.0f;
+    m_metrics.valid = true;
+    if (screen && m_watched != screen) {
+        m_watched = screen;
+        auto forget = [this] { m_metrics.valid = false; };
+        QObject::connect(screen, &QScreen::geometryChanged, &m_watcher, forget);
+        QObject::connect(screen, &QScreen::logicalDotsPerInchChanged, &m_watcher, forget);
+        QObject::connect(screen, &QObject::destroyed, &m_watcher, [this] {
+            m_watched = nullptr;
+            m_metrics.valid = false;
+        });
+    }
+    return m_metrics;
 }
 
 float DefaultRandom::next()
