@@ -41,34 +41,40 @@ Variant::Variant(int value)
 }
 
 // Integer arithmetic that leaves the 16-bit range widens to a double rather than failing.
+static Variant integerResult(int result)
+{
+    if (result >= std::numeric_limits<int16_t>::min() && result <= std::numeric_limits<int16_t>::max())
+        return Variant(int16_t(result));
+    return Variant(double(result));
+}
+
 Variant operator+(const Variant& a, const Variant& b)
 {
-    if (a.isInteger() && b.isInteger()) {
-        int sum = int(a.integer()) + int(b.integer());
-        if (sum >= std::numeric_limits<int16_t>::min() && sum <= std::numeric_limits<int16_t>::max())
-            return Variant(int16_t(sum));
-        return Variant(double(sum));
-    }
+    if (a.isInteger() && b.isInteger())
+        return integerResult(int(a.integer()) + int(b.integer()));
     return fromDouble(a.value() + b.value());
 }
 
 Variant operator*(const Variant& a, const Variant& b)
 {
-    if (a.isInteger() && b.isInteger()) {
-        int product = int(a.integer()) * int(b.integer());
-        if (product >= std::numeric_limits<int16_t>::min() && product <= std::numeric_limits<int16_t>::max())
-            return Variant(int16_t(product));
-        return Variant(double(product));
-    }
+    if (a.isInteger() && b.isInteger())
+        return integerResult(int(a.integer()) * int(b.integer()));
     return fromDouble(a.value() * b.value());
+}
+
+// To the nearest integer of T, ties to even; an overflow error outside T (NaN included).
+template<class T>
+static T rounded(double value)
+{
+    double nearest = std::nearbyint(value);
+    if (!(nearest >= double(std::numeric_limits<T>::min()) && nearest <= double(std::numeric_limits<T>::max())))
+        Raise(ErrorCode::Overflow);
+    return T(nearest);
 }
 
 int16_t CInt(double value)
 {
-    double rounded = std::nearbyint(value);
-    if (!(rounded >= -32768.0 && rounded <= 32767.0))
-        Raise(ErrorCode::Overflow);
-    return int16_t(rounded);
+    return rounded<int16_t>(value);
 }
 
 int16_t CInt(const Variant& value)
@@ -78,10 +84,7 @@ int16_t CInt(const Variant& value)
 
 int32_t CLng(double value)
 {
-    double rounded = std::nearbyint(value);
-    if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0))
-        Raise(ErrorCode::Overflow);
-    return int32_t(rounded);
+    return rounded<int32_t>(value);
 }
 
 int32_t CLng(const Variant& value)
