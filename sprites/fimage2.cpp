@@ -12,7 +12,7 @@ FImage2::FImage2()
         .StartUpPosition = 3,
         .ClientWidth = 1470,
         .ClientHeight = 1545,
-        .Picture = ":/sprites/FImage2.gif",
+        .Picture = "FImage2",
     })
     , Timer(*this, { .Interval = 500, .Enabled = true })
 {
