@@ -89,6 +89,10 @@ protected:
     QPointer<QWidget> m_widget;
 };
 
+// The user state of a text block that goes on from the block before: one screen line of
+// a long paragraph, which the box shows in pieces.
+constexpr int continuedLine = 1;
+
 QString toQt(const String& text);
 String fromQt(const QString& text);
 
