@@ -23,7 +23,7 @@ void FImage2::Place()
 {
     Jump(*this);
     const float r3 = rt::Rnd();
-    // 3.14159 as written, not pi.
+    // 3.14159, a little under pi: every heading stays below 2 pi.
     Direction = rt::Checked(2 * double(r3) * 3.14159);
 }
 
