@@ -41,6 +41,10 @@ pk_cleanup() {
     fi
 }
 
+# One run at a time on this machine, whichever checkout it comes from.
+exec 9>/var/lock/morvaline-package-test.lock
+flock -w 300 9 || desk_die "another run of this test holds /var/lock/morvaline-package-test.lock"
+
 if [ -e "$marker" ]; then
     desk_log "purging the package left by an earlier run of this test"
     pk_cleanup
@@ -68,7 +72,7 @@ pk_snapshot() {
     done <<<"$paths"
     while read -r path; do
         [ -d "$path" ] && find "$path" -mindepth 1 -maxdepth 1 ! -name mimeinfo.cache | sort | sed 's/^/in /'
-    done <<<"$(dirname $files | sort -u)"
+    done <<<"$(xargs -n 1 dirname <<<"$files" | sort -u)"
 }
 
 before=$(pk_snapshot)
