@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -611,10 +612,15 @@ String Session::shown(Control& control)
     if (auto* line = qobject_cast<QLineEdit*>(target))
         return qt::fromQt(line->text());
     if (auto* area = qobject_cast<QPlainTextEdit*>(target)) {
-        // Character for character: toPlainText would turn no-break spaces into blanks.
-        QString raw = area->document()->toRawText();
-        raw.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-        return qt::fromQt(raw);
+        // Block by block, character for character (toPlainText would turn no-break
+        // spaces into blanks); the screen lines of a long paragraph join up again.
+        QString text;
+        for (QTextBlock block = area->document()->begin(); block.isValid(); block = block.next()) {
+            if (block != area->document()->begin() && block.userState() != qt::continuedLine)
+                text += QStringLiteral("\r\n");
+            text += block.text();
+        }
+        return qt::fromQt(text);
     }
     if (auto* label = qobject_cast<QLabel*>(target))
         return qt::fromQt(label->text());
