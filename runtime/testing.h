@@ -126,7 +126,9 @@ public:
     void queued(const std::function<void()>& inputs);
 
     // What the screen shows.
-    String shown(Control& control); // caption or text as the native control shows it
+    // Caption or text as the native control shows it, character for character, its lines
+    // joined by CR LF.
+    String shown(Control& control);
     bool onScreen(Form& form);
     bool onScreen(Control& control);
     bool enabled(Control& control);
