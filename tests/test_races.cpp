@@ -5,6 +5,7 @@
 #include "runtime/testing.h"
 #include "sprites/fimage.h"
 #include "stop/fin.h"
+#include "tests/support.h"
 #include "wizard/fmorvaline.h"
 
 #include <gtest/gtest.h>
@@ -20,18 +21,14 @@ namespace {
 // At the summary with one penguin and one loukoum.
 struct AtSummary {
     AtSummary()
-        : wizard(session.start<FMorvaline>())
+        : driver(session)
+        , wizard(driver.w)
     {
-        session.press(*wizard, Key::Enter);
-        session.type(wizard->TextSaisie, u"Ana");
-        session.press(*wizard, Key::Enter);
-        session.retype(wizard->TextSaisie, u"1");
-        session.press(*wizard, Key::Enter);
-        session.retype(wizard->TextSaisie, u"1");
-        session.press(*wizard, Key::Enter);
+        driver.toSummary(u"Ana", u"1", u"1");
     }
 
     Session session;
+    test::Wizard driver;
     std::shared_ptr<FMorvaline> wizard;
 };
 
