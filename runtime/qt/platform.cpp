@@ -1,6 +1,7 @@
 #include "runtime/qt/platform.h"
 
 #include "runtime/core/clock.h"
+#include "runtime/core/scale.h"
 #include "runtime/qt/native.h"
 #include "runtime/qt/widgets.h"
 
@@ -18,8 +19,11 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 #include <unordered_map>
 
 namespace rt::qt {
@@ -161,11 +165,13 @@ detail::ScreenInfo QtPlatform::screen()
         return m_screen;
     QScreen* screen = QGuiApplication::primaryScreen();
     m_screen = {};
+    m_scale = 1.0;
     if (screen) {
         m_screen.width = screen->geometry().width();
         m_screen.height = screen->geometry().height();
         m_screen.dpiX = screen->logicalDotsPerInchX();
         m_screen.dpiY = screen->logicalDotsPerInchY();
+        m_scale = screen->devicePixelRatio();
     }
     m_screenValid = true;
     if (screen && m_watched != screen) {
@@ -173,12 +179,19 @@ detail::ScreenInfo QtPlatform::screen()
         auto forget = [this] { m_screenValid = false; };
         QObject::connect(screen, &QScreen::geometryChanged, &m_watcher, forget);
         QObject::connect(screen, &QScreen::logicalDotsPerInchChanged, &m_watcher, forget);
+        QObject::connect(screen, &QScreen::physicalDotsPerInchChanged, &m_watcher, forget);
         QObject::connect(screen, &QObject::destroyed, &m_watcher, [this] {
             m_watched = nullptr;
             m_screenValid = false;
         });
     }
     return m_screen;
+}
+
+double QtPlatform::scale()
+{
+    screen();
+    return m_scale > 0 ? m_scale : 1.0;
 }
 
 char16_t QtPlatform::decimalSeparator()
@@ -230,11 +243,20 @@ void QtPlatform::quit(int status)
         QCoreApplication::exit(status);
 }
 
-const QPixmap& QtPlatform::picture(const char* id)
+const QPixmap& QtPlatform::picture(const char* id, double scale)
 {
-    auto found = m_pictures.find(id);
+    auto found = m_pictures.find({ id, scale });
     if (found != m_pictures.end())
         return found->second;
+    if (scale != 1.0) {
+        const QPixmap& own = picture(id);
+        QPixmap scaled;
+        if (!own.isNull())
+            scaled = QPixmap::fromImage(own.toImage().scaled(detail::deviceSize(own.width(), scale),
+                detail::deviceSize(own.height(), scale), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        scaled.setDevicePixelRatio(scale);
+        return m_pictures.emplace(std::make_pair(std::string(id), scale), std::move(scaled)).first->second;
+    }
     QFile file(QStringLiteral(":/morvaline/%1.gif").arg(QString::fromUtf8(id)));
     QByteArray data;
     if (file.open(QIODevice::ReadOnly))
@@ -243,7 +265,7 @@ const QPixmap& QtPlatform::picture(const char* id)
     QSize own = gifImageSize(data);
     if (own.isValid() && !image.isNull() && own != image.size())
         image = image.copy(QRect(QPoint(0, 0), own));
-    return m_pictures.emplace(id, QPixmap::fromImage(image)).first->second;
+    return m_pictures.emplace(std::make_pair(std::string(id), 1.0), QPixmap::fromImage(image)).first->second;
 }
 
 QIcon QtPlatform::icon(const char* id)
@@ -272,6 +294,69 @@ void QtPlatform::withdraw(QWidget* window)
     xcb_send_event(x, 0, unmap.event, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
         reinterpret_cast<const char*>(&unmap));
     xcb_flush(x);
+}
+
+namespace {
+
+uint32_t internAtom(xcb_connection_t* x, const char* name)
+{
+    xcb_intern_atom_reply_t* reply
+        = xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(std::strlen(name)), name), nullptr);
+    uint32_t value = reply ? reply->atom : uint32_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return value;
+}
+
+// A property of 32-bit items, at most count of them.
+std::vector<uint32_t> cardinals(xcb_connection_t* x, uint32_t window, uint32_t property, uint32_t type, uint32_t count)
+{
+    std::vector<uint32_t> values;
+    xcb_get_property_reply_t* reply
+        = xcb_get_property_reply(x, xcb_get_property(x, 0, window, property, type, 0, count), nullptr);
+    if (reply && reply->format == 32 && reply->type == type) {
+        auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
+}
+
+}
+
+QMargins QtPlatform::requestFrameExtents(QWidget* window)
+{
+    xcb_connection_t* x = connection();
+    if (!x || !window)
+        return {};
+    const uint32_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    const uint32_t request = internAtom(x, "_NET_REQUEST_FRAME_EXTENTS");
+    const uint32_t extents = internAtom(x, "_NET_FRAME_EXTENTS");
+    const std::vector<uint32_t> supported = cardinals(x, root, internAtom(x, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096);
+    if (std::find(supported.begin(), supported.end(), request) == supported.end())
+        return {};
+    const auto id = uint32_t(window->winId());
+    xcb_client_message_event_t message {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = request;
+    xcb_send_event(x, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+        reinterpret_cast<const char*>(&message));
+    xcb_flush(x);
+    // A window manager answers at once; a busy one gets a fifth of a second, and after
+    // that the frame is learnt once the window is shown.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::vector<uint32_t> frame = cardinals(x, id, extents, XCB_ATOM_CARDINAL, 4);
+        if (frame.size() == 4) // left, right, top, bottom
+            return QMargins(int(frame[0]), int(frame[2]), int(frame[1]), int(frame[3]));
+        usleep(2000);
+    }
+    return {};
+}
+
+void applyScalePolicy()
+{
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 }
 
 namespace {
@@ -343,7 +428,7 @@ std::unique_ptr<Platform> createPlatform(const PlatformOptions& options)
     if (!QApplication::instance()) {
         if (!qt::choosePlatform())
             return nullptr;
-        QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+        qt::applyScalePolicy();
         app = std::make_unique<QApplication>(qt::g_argc, qt::g_argv);
         qt::watchDisplay();
     }

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include <cmath>
 #include <limits>
 
 namespace rt::qt {
@@ -41,6 +42,10 @@ bool FormWindow<Base>::event(QEvent* event)
         case QEvent::Resize:
         case QEvent::Expose:
             m_events->frameChanged();
+            break;
+        case QEvent::Paint:
+            if (m_peer)
+                m_peer->firstPainted();
             break;
         default:
             break;
@@ -78,10 +83,13 @@ void FormWindow<Base>::enterEvent(QEnterEvent* event)
 template<class Base>
 void FormWindow<Base>::paintEvent(QPaintEvent* event)
 {
-    if (m_picture.isNull()) {
+    if (!m_pictureId || !m_platform) {
         Base::paintEvent(event);
         return;
     }
+    const qreal ratio = this->devicePixelRatioF();
+    if (m_picture.isNull() || m_picture.devicePixelRatio() != ratio)
+        m_picture = m_platform->picture(m_pictureId, ratio);
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_picture);
 }
@@ -314,7 +322,7 @@ WidgetWindow::WidgetWindow(QtPlatform& platform, const detail::WindowSpec& spec,
             flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         dialog->setWindowFlags(flags);
         dialog->setSizeGripEnabled(false);
-        m_fixed = true;
+        dialog->setPeer(this);
         created = dialog;
     } else {
         auto* plain = new PlainWindow(&events);
@@ -329,7 +337,8 @@ WidgetWindow::WidgetWindow(QtPlatform& platform, const detail::WindowSpec& spec,
             plain->setWindowFlags(Qt::Window);
         }
         if (spec.picture)
-            plain->setPicture(platform.picture(spec.picture));
+            plain->setPicture(&platform, spec.picture);
+        plain->setPeer(this);
         created = plain;
     }
     m_window = created;
@@ -341,7 +350,19 @@ WidgetWindow::WidgetWindow(QtPlatform& platform, const detail::WindowSpec& spec,
         created->setAttribute(Qt::WA_NoSystemBackground);
     }
     created->setMouseTracking(true);
+    // Only a sizable window may be resized by the user; every other one tells the window
+    // manager its fixed size (minimum = maximum), which tiling ones then float.
+    m_fixed = spec.kind != WindowKind::Framed;
     setGeometry(spec.client, spec.placed);
+    // The frame, asked before the first map, so that the first place is the right one.
+    if (spec.kind == WindowKind::Dialog || spec.kind == WindowKind::Framed) {
+        const QMargins frame = QtPlatform::requestFrameExtents(created);
+        const double ratio = created->devicePixelRatioF();
+        auto logical = [ratio](int pixels) { return int(std::lround(pixels / ratio)); };
+        m_expected = QMargins(logical(frame.left()), logical(frame.top()), logical(frame.right()), logical(frame.bottom()));
+        if (spec.placed)
+            setGeometry(spec.client, spec.placed);
+    }
 }
 
 WidgetWindow::~WidgetWindow()
@@ -365,6 +386,8 @@ void WidgetWindow::setGeometry(const Rect& client, bool placed)
 {
     if (!m_window)
         return;
+    m_client = client;
+    m_placed = placed;
     QSize size(client.width, client.height);
     if (m_fixed)
         m_window->setFixedSize(size);
@@ -372,15 +395,47 @@ void WidgetWindow::setGeometry(const Rect& client, bool placed)
         m_window->resize(size);
     if (!placed)
         return;
-    QPoint at(client.x, client.y);
+    const QPoint at = wantedPos();
     if (m_window->pos() != at || !m_window->testAttribute(Qt::WA_Moved))
         m_window->move(at);
 }
 
+QPoint WidgetWindow::wantedPos() const
+{
+    QPoint at(m_client.x, m_client.y);
+    // Qt places a window made before its first map by its client area, as if it had no
+    // frame, until it has learnt the frame: put the client area inside the frame expected.
+    if (m_window && m_window->testAttribute(Qt::WA_WState_Created) && shownFrame().isNull())
+        at += QPoint(m_expected.left(), m_expected.top());
+    return at;
+}
+
 void WidgetWindow::show()
 {
-    if (m_window && !m_window->isVisible())
-        m_window->show();
+    if (!m_window || m_window->isVisible())
+        return;
+    // A managed window of fixed size may be mapped elsewhere and at another size than
+    // asked (i3 floats it centred, at least 75 x 50): asked again once it is placed.
+    const bool managed = !m_window->windowFlags().testFlag(Qt::X11BypassWindowManagerHint);
+    if (!m_shownOnce && m_fixed && managed)
+        m_restatePending = true;
+    m_shownOnce = true;
+    m_window->show();
+}
+
+// What the window manager did before the map is known at the first paint; it grants a
+// second request for the layer's place and size.
+void WidgetWindow::firstPainted()
+{
+    if (!m_restatePending || !m_window || !m_window->isVisible())
+        return;
+    m_restatePending = false;
+    const QSize size(m_client.width, m_client.height);
+    const QPoint at = m_placed ? wantedPos() : m_window->pos();
+    if (m_window->size() == size && m_window->pos() == at)
+        return;
+    // One request for both: the client area's place is the frame's and what Qt knows of it.
+    m_window->setGeometry(QRect(at + (m_window->geometry().topLeft() - m_window->pos()), size));
 }
 
 void WidgetWindow::hide()
@@ -399,13 +454,27 @@ void WidgetWindow::repaint()
         m_window->repaint();
 }
 
-std::pair<int, int> WidgetWindow::frameSize() const
+QMargins WidgetWindow::shownFrame() const
 {
     if (!m_window)
-        return { 0, 0 };
-    QRect frame = m_window->frameGeometry();
-    QRect client = m_window->geometry();
-    return { frame.width() - client.width(), frame.height() - client.height() };
+        return {};
+    const QRect frame = m_window->frameGeometry();
+    const QRect client = m_window->geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+        frame.bottom() - client.bottom());
+}
+
+std::pair<int, int> WidgetWindow::frameSize() const
+{
+    QMargins frame = shownFrame();
+    if (frame.isNull())
+        frame = m_expected;
+    return { frame.left() + frame.right(), frame.top() + frame.bottom() };
+}
+
+bool WidgetWindow::frameKnown() const
+{
+    return m_window && m_window->isVisible() && !shownFrame().isNull();
 }
 
 std::unique_ptr<detail::ControlPeer> WidgetWindow::createControl(const ControlSpec& spec, ControlEvents& events)
