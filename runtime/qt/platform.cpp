@@ -366,13 +366,51 @@ int g_argc = 1;
 char g_name[] = "morvaline";
 char* g_argv[] = { g_name, nullptr };
 
+// Whether the screen's default visual has true colours, not a palette: Qt's widgets
+// paint nothing right on a palette.
+bool trueColour(xcb_connection_t* x, int number)
+{
+    auto screens = xcb_setup_roots_iterator(xcb_get_setup(x));
+    for (int i = 0; i < number && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    if (!screens.rem)
+        return false;
+    const xcb_screen_t* screen = screens.data;
+    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem; xcb_depth_next(&depths))
+        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals))
+            if (visuals.data->visual_id == screen->root_visual)
+                return visuals.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR
+                    || visuals.data->_class == XCB_VISUAL_CLASS_DIRECT_COLOR;
+    return false;
+}
+
+// Windows must be placed where the program puts them: always X11, which Wayland
+// sessions serve through XWayland, whatever the desktop asks of every Qt program. What
+// Qt cannot run on is said in one sentence before any window, not by Qt's abort.
 bool choosePlatform()
 {
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        return true;
-    // Windows must be placed where the program puts them: X11, through XWayland too.
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        std::fprintf(stderr, "Morvaline needs an X display, and none is set (DISPLAY is empty).\n");
+    const QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty()) {
+        std::fputs("Morvaline needs an X display, and none is set (DISPLAY is empty); "
+                   "a Wayland session needs XWayland for it.\n",
+            stderr);
+        return false;
+    }
+    int number = 0;
+    xcb_connection_t* probe = xcb_connect(display.constData(), &number);
+    const bool opened = !xcb_connection_has_error(probe);
+    const bool colours = opened && trueColour(probe, number);
+    xcb_disconnect(probe);
+    if (!opened) {
+        std::fprintf(stderr,
+            "Morvaline needs an X display, and the one DISPLAY names (%s) cannot be opened; "
+            "a Wayland session needs XWayland for it.\n",
+            display.constData());
+        return false;
+    }
+    if (!colours) {
+        std::fprintf(stderr, "Morvaline needs a true-colour display, and the screen of %s has a colour palette.\n",
+            display.constData());
         return false;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
