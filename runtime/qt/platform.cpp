@@ -87,32 +87,72 @@ QSize gifImageSize(const QByteArray& data)
     return {};
 }
 
+uint32_t internAtom(xcb_connection_t* x, const char* name)
+{
+    xcb_intern_atom_reply_t* reply
+        = xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(std::strlen(name)), name), nullptr);
+    uint32_t value = reply ? reply->atom : uint32_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return value;
+}
+
+// A property of 32-bit items, at most count of them.
+std::vector<uint32_t> cardinals(xcb_connection_t* x, uint32_t window, uint32_t property, uint32_t type, uint32_t count)
+{
+    std::vector<uint32_t> values;
+    xcb_get_property_reply_t* reply
+        = xcb_get_property_reply(x, xcb_get_property(x, 0, window, property, type, 0, count), nullptr);
+    if (reply && reply->format == 32 && reply->type == type) {
+        auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
+}
+
 xcb_connection_t* connection()
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
 }
 
-// Tells the layer when something outside maps a window that the program hides.
+detail::WindowEvents* eventsOf(QWidget* widget)
+{
+    if (auto* plain = dynamic_cast<PlainWindow*>(widget))
+        return plain->events();
+    if (auto* dialog = dynamic_cast<DialogWindow*>(widget))
+        return dialog->events();
+    return nullptr;
+}
+
+// Tells the layer when something outside maps a window that the program hides, and when
+// the window manager tells a window's frame, which may come after every event Qt gives.
 class MapWatcher final : public QAbstractNativeEventFilter {
 public:
+    uint32_t frameExtents = 0;
+
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
     {
         if (eventType != "xcb_generic_event_t")
             return false;
         auto* event = static_cast<xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_MAP_NOTIFY)
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_PROPERTY_NOTIFY) {
+            auto* property = reinterpret_cast<xcb_property_notify_event_t*>(event);
+            if (property->atom != frameExtents || !frameExtents)
+                return false;
+            if (QWidget* widget = QWidget::find(WId(property->window)))
+                if (detail::WindowEvents* events = eventsOf(widget))
+                    events->frameChanged();
+            return false;
+        }
+        if (type != XCB_MAP_NOTIFY)
             return false;
         auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
         QWidget* widget = QWidget::find(WId(map->window));
         if (!widget || widget->isVisible())
             return false;
-        detail::WindowEvents* events = nullptr;
-        if (auto* plain = dynamic_cast<PlainWindow*>(widget))
-            events = plain->events();
-        else if (auto* dialog = dynamic_cast<DialogWindow*>(widget))
-            events = dialog->events();
-        if (events)
+        if (detail::WindowEvents* events = eventsOf(widget))
             events->mapped();
         return false;
     }
@@ -131,8 +171,10 @@ QtPlatform::QtPlatform(Options options)
     QApplication::setFont(font);
     if (!options.spritesAsWidgets)
         m_native = NativeSprites::create(*this);
-    if (connection())
+    if (xcb_connection_t* x = connection()) {
+        g_mapWatcher.frameExtents = internAtom(x, "_NET_FRAME_EXTENTS");
         QCoreApplication::instance()->installNativeEventFilter(&g_mapWatcher);
+    }
     QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, &m_watcher, [this] { m_screenValid = false; });
 }
 
@@ -296,32 +338,6 @@ void QtPlatform::withdraw(QWidget* window)
     xcb_flush(x);
 }
 
-namespace {
-
-uint32_t internAtom(xcb_connection_t* x, const char* name)
-{
-    xcb_intern_atom_reply_t* reply
-        = xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(std::strlen(name)), name), nullptr);
-    uint32_t value = reply ? reply->atom : uint32_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return value;
-}
-
-// A property of 32-bit items, at most count of them.
-std::vector<uint32_t> cardinals(xcb_connection_t* x, uint32_t window, uint32_t property, uint32_t type, uint32_t count)
-{
-    std::vector<uint32_t> values;
-    xcb_get_property_reply_t* reply
-        = xcb_get_property_reply(x, xcb_get_property(x, 0, window, property, type, 0, count), nullptr);
-    if (reply && reply->format == 32 && reply->type == type) {
-        auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
-        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
-    }
-    std::free(reply);
-    return values;
-}
-
-}
 
 QMargins QtPlatform::requestFrameExtents(QWidget* window)
 {
@@ -335,6 +351,8 @@ QMargins QtPlatform::requestFrameExtents(QWidget* window)
     if (std::find(supported.begin(), supported.end(), request) == supported.end())
         return {};
     const auto id = uint32_t(window->winId());
+    if (QMargins known = frameExtents(window); !known.isNull())
+        return known;
     xcb_client_message_event_t message {};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
@@ -346,12 +364,28 @@ QMargins QtPlatform::requestFrameExtents(QWidget* window)
     // A window manager answers at once; a busy one gets a fifth of a second, and after
     // that the frame is learnt once the window is shown.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::vector<uint32_t> frame = cardinals(x, id, extents, XCB_ATOM_CARDINAL, 4);
-        if (frame.size() == 4) // left, right, top, bottom
-            return QMargins(int(frame[0]), int(frame[2]), int(frame[1]), int(frame[3]));
+        if (!cardinals(x, id, extents, XCB_ATOM_CARDINAL, 4).empty())
+            return frameExtents(window);
         usleep(2000);
     }
     return {};
+}
+
+bool QtPlatform::hasX11()
+{
+    return connection() != nullptr;
+}
+
+QMargins QtPlatform::frameExtents(QWidget* window)
+{
+    xcb_connection_t* x = connection();
+    if (!x || !window || !window->testAttribute(Qt::WA_WState_Created))
+        return {};
+    static const uint32_t extents = internAtom(x, "_NET_FRAME_EXTENTS");
+    const std::vector<uint32_t> frame = cardinals(x, uint32_t(window->winId()), extents, XCB_ATOM_CARDINAL, 4);
+    if (frame.size() != 4) // left, right, top, bottom
+        return {};
+    return QMargins(int(frame[0]), int(frame[2]), int(frame[1]), int(frame[3]));
 }
 
 void applyScalePolicy()

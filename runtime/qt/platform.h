@@ -57,6 +57,11 @@ public:
     // in device pixels, asked with _NET_REQUEST_FRAME_EXTENTS; null margins when no
     // window manager says it answers that, or it does not answer in time.
     static QMargins requestFrameExtents(QWidget* window);
+    // The frame that the window manager says is round the window (_NET_FRAME_EXTENTS),
+    // in device pixels; null while it says none. Read from the server at each call: Qt
+    // learns a frame that comes after the window's last configure only at its next.
+    static QMargins frameExtents(QWidget* window);
+    static bool hasX11();
 
 private:
     std::unique_ptr<QApplication> m_app; // goes last

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QWindow>
 
 #include <cmath>
 #include <limits>
@@ -356,13 +357,17 @@ WidgetWindow::WidgetWindow(QtPlatform& platform, const detail::WindowSpec& spec,
     setGeometry(spec.client, spec.placed);
     // The frame, asked before the first map, so that the first place is the right one.
     if (spec.kind == WindowKind::Dialog || spec.kind == WindowKind::Framed) {
-        const QMargins frame = QtPlatform::requestFrameExtents(created);
-        const double ratio = created->devicePixelRatioF();
-        auto logical = [ratio](int pixels) { return int(std::lround(pixels / ratio)); };
-        m_expected = QMargins(logical(frame.left()), logical(frame.top()), logical(frame.right()), logical(frame.bottom()));
+        m_expected = logical(QtPlatform::requestFrameExtents(created));
         if (spec.placed)
             setGeometry(spec.client, spec.placed);
     }
+}
+
+QMargins WidgetWindow::logical(const QMargins& device) const
+{
+    const double ratio = m_window ? m_window->devicePixelRatioF() : 1.0;
+    auto pixels = [ratio](int n) { return int(std::lround(n / ratio)); };
+    return QMargins(pixels(device.left()), pixels(device.top()), pixels(device.right()), pixels(device.bottom()));
 }
 
 WidgetWindow::~WidgetWindow()
@@ -395,19 +400,17 @@ void WidgetWindow::setGeometry(const Rect& client, bool placed)
         m_window->resize(size);
     if (!placed)
         return;
-    const QPoint at = wantedPos();
-    if (m_window->pos() != at || !m_window->testAttribute(Qt::WA_Moved))
-        m_window->move(at);
+    // The client area inside the frame, placed by the layer: Qt's own idea of the frame
+    // may be late.
+    const QRect wanted(clientPos(), size);
+    if (m_window->geometry() != wanted || !m_window->testAttribute(Qt::WA_Moved))
+        m_window->setGeometry(wanted);
 }
 
-QPoint WidgetWindow::wantedPos() const
+QPoint WidgetWindow::clientPos() const
 {
-    QPoint at(m_client.x, m_client.y);
-    // Qt places a window made before its first map by its client area, as if it had no
-    // frame, until it has learnt the frame: put the client area inside the frame expected.
-    if (m_window && m_window->testAttribute(Qt::WA_WState_Created) && shownFrame().isNull())
-        at += QPoint(m_expected.left(), m_expected.top());
-    return at;
+    const QMargins frame = currentFrame();
+    return QPoint(m_client.x + frame.left(), m_client.y + frame.top());
 }
 
 void WidgetWindow::show()
@@ -430,12 +433,9 @@ void WidgetWindow::firstPainted()
     if (!m_restatePending || !m_window || !m_window->isVisible())
         return;
     m_restatePending = false;
-    const QSize size(m_client.width, m_client.height);
-    const QPoint at = m_placed ? wantedPos() : m_window->pos();
-    if (m_window->size() == size && m_window->pos() == at)
-        return;
-    // One request for both: the client area's place is the frame's and what Qt knows of it.
-    m_window->setGeometry(QRect(at + (m_window->geometry().topLeft() - m_window->pos()), size));
+    const QRect wanted(m_placed ? clientPos() : m_window->geometry().topLeft(), QSize(m_client.width, m_client.height));
+    if (m_window->geometry() != wanted)
+        m_window->setGeometry(wanted);
 }
 
 void WidgetWindow::hide()
@@ -458,23 +458,31 @@ QMargins WidgetWindow::shownFrame() const
 {
     if (!m_window)
         return {};
+    if (QtPlatform::hasX11())
+        return logical(QtPlatform::frameExtents(m_window));
     const QRect frame = m_window->frameGeometry();
     const QRect client = m_window->geometry();
     return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
         frame.bottom() - client.bottom());
 }
 
+QMargins WidgetWindow::currentFrame() const
+{
+    const QMargins frame = shownFrame();
+    return frame.isNull() ? m_expected : frame;
+}
+
 std::pair<int, int> WidgetWindow::frameSize() const
 {
-    QMargins frame = shownFrame();
-    if (frame.isNull())
-        frame = m_expected;
+    const QMargins frame = currentFrame();
     return { frame.left() + frame.right(), frame.top() + frame.bottom() };
 }
 
+// Once the window is on the screen, the frame the window manager tells is the one there.
 bool WidgetWindow::frameKnown() const
 {
-    return m_window && m_window->isVisible() && !shownFrame().isNull();
+    return m_window && m_window->isVisible() && m_window->windowHandle() && m_window->windowHandle()->isExposed()
+        && !shownFrame().isNull();
 }
 
 std::unique_ptr<detail::ControlPeer> WidgetWindow::createControl(const ControlSpec& spec, ControlEvents& events)

@@ -84,10 +84,14 @@ public:
     void firstPainted();
 
 private:
-    // What Qt knows of the frame round the shown window, in logical pixels; null before
-    // the window manager has framed it, and without a window manager.
+    // The frame round the window, in logical pixels, as the window manager tells it
+    // (Qt's offscreen platform: as Qt has it); null while there is none.
     QMargins shownFrame() const;
-    QPoint wantedPos() const;
+    // That frame, or before there is one the frame expected.
+    QMargins currentFrame() const;
+    QMargins logical(const QMargins& device) const;
+    // Where the client area goes for the outer top-left the layer asked.
+    QPoint clientPos() const;
 
     QPointer<QWidget> m_window;
     bool m_fixed = false;

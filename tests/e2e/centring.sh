@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The wizard centred by its frame under GNOME's window manager (mutter, whose frame is a
-# title bar only), openbox and no window manager: the frame is centred on the screen
+# title bar only), fluxbox (which tells the frame only once the window is mapped),
+# openbox and no window manager: the frame is centred on the screen
 # within 1 px, and Left, Top, Width and Height, as the program reads them, are the frame
 # that is on the screen. The program runs with a probe that prints those four.
 # Usage: centring.sh path/to/morvaline_frame_probe
@@ -49,6 +50,7 @@ ce_case() {
 }
 
 ce_case mutter
+ce_case fluxbox
 ce_case openbox
 ce_case none
 desk_finish centring
