@@ -46,9 +46,9 @@ fi
 # 2. No X display.
 di_refused no-display XWayland -u DISPLAY "${wayland[@]}"
 
-# 3. A display that does not answer: the first number with no server's socket or lock.
+# 3. A display that does not answer: the first number from 90 on where no server does.
 n=90
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+while xdpyinfo -display ":$n" >/dev/null 2>&1; do n=$((n + 1)); done
 di_refused dead-display XWayland DISPLAY=":$n"
 desk_cleanup
 
