@@ -8,10 +8,10 @@
 #                desk_start.
 # As a driver:   tools/desktop.sh [--no-wm | --wm NAME] [command [args...]]
 #                runs the command (or an interactive shell) with DISPLAY set to it.
-# Window managers: openbox (the default), mutter, fluxbox, i3.
+# Window managers: openbox (the default), mutter, metacity, fluxbox, i3.
 #
 # Needs (Debian): xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick, and
-# mutter, fluxbox or i3-wm for those.
+# mutter, metacity, fluxbox or i3-wm for those.
 # Window ids are printed in decimal.
 
 DESK_WIDTH=1280
@@ -123,6 +123,7 @@ desk_start() {
         case $wm in
         openbox) set -- openbox --sm-disable ;;
         mutter) set -- mutter --x11 --replace --sm-disable ;;
+        metacity) set -- metacity --replace --sm-disable --no-composite ;;
         fluxbox)
             # Its own settings file, so that the user's ~/.fluxbox is not read or written.
             : >"$DESK_TMP/fluxbox.init"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The wizard centred by its frame under GNOME's window manager (mutter, whose frame is a
-# title bar only), fluxbox (which tells the frame only once the window is mapped),
+# The wizard centred by its frame under GNOME's window managers (mutter, whose frame is a
+# title bar only, and metacity), fluxbox (which tells the frame only once the window is mapped),
 # openbox and no window manager: the frame is centred on the screen
 # within 1 px, and Left, Top, Width and Height, as the program reads them, are the frame
 # that is on the screen. The program runs with a probe that prints those four.
@@ -50,6 +50,7 @@ ce_case() {
 }
 
 ce_case mutter
+ce_case metacity
 ce_case fluxbox
 ce_case openbox
 ce_case none

@@ -13,7 +13,7 @@ foreach(script wizard run stop faults pictures races hidpi tiling display)
   set_tests_properties(e2e_${script} PROPERTIES LABELS e2e RUN_SERIAL TRUE TIMEOUT 120)
 endforeach()
 
-# The wizard's frame under mutter, fluxbox, openbox and none, as the screen and the program see it.
+# The wizard's frame under mutter, metacity, fluxbox, openbox and none, as the screen and the program see it.
 add_test(NAME e2e_centring
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/centring.sh $<TARGET_FILE:morvaline_frame_probe>)
 set_tests_properties(e2e_centring PROPERTIES LABELS e2e RUN_SERIAL TRUE TIMEOUT 120)
