@@ -356,7 +356,8 @@ WidgetWindow::WidgetWindow(QtPlatform& platform, const detail::WindowSpec& spec,
     m_fixed = spec.kind != WindowKind::Framed;
     setGeometry(spec.client, spec.placed);
     // The frame, asked before the first map, so that the first place is the right one.
-    if (spec.kind == WindowKind::Dialog || spec.kind == WindowKind::Framed) {
+    m_framed = spec.kind == WindowKind::Dialog || spec.kind == WindowKind::Framed;
+    if (m_framed) {
         m_expected = logical(QtPlatform::requestFrameExtents(created));
         if (spec.placed)
             setGeometry(spec.client, spec.placed);
@@ -456,7 +457,8 @@ void WidgetWindow::repaint()
 
 QMargins WidgetWindow::shownFrame() const
 {
-    if (!m_window)
+    // Borderless windows have none to ask about: no round trip at each of their moves.
+    if (!m_window || !m_framed)
         return {};
     if (QtPlatform::hasX11())
         return logical(QtPlatform::frameExtents(m_window));

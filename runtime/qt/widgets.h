@@ -95,6 +95,7 @@ private:
 
     QPointer<QWidget> m_window;
     bool m_fixed = false;
+    bool m_framed = false;
     detail::Rect m_client; // as the layer last asked
     bool m_placed = false;
     QMargins m_expected; // what the window manager said it will put round the window
