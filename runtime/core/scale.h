@@ -3,8 +3,8 @@
 // From the layer's pixels (the desktop's logical pixels, 15 twips each at every scale)
 // to a screen's device pixels. The scale is the desktop's own, fractional ones included:
 // each place and each size is multiplied by it and rounded to the nearest, halves away
-// from zero, as Qt and Windows round their own windows, so a sprite drawn by the layer
-// lands where a window of the platform's would.
+// from zero, as Qt rounds its own windows, so a sprite drawn by the layer lands where a
+// widget window would.
 
 #include <cmath>
 
