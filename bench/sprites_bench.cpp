@@ -4,6 +4,7 @@
 #include "measure.h"
 
 #include "runtime/host.h"
+#include "runtime/qt/platform.h"
 #include "sprites/fimage.h"
 #include "sprites/fimage2.h"
 
@@ -76,7 +77,7 @@ Ours runOurs(const Args& args, const std::optional<XServer>& server)
     // The application as the program's entry builds it.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+    rt::qt::applyScalePolicy();
     static int argc = 1;
     static char name[] = "morvaline_bench";
     static char* argv[] = { name, nullptr };

@@ -1,3 +1,4 @@
+#include "runtime/core/scale.h"
 #include "runtime/error.h"
 #include "runtime/variant.h"
 
@@ -146,4 +147,36 @@ TEST(Chr, MakesOneCharacter)
     EXPECT_EQ(Chr(13) + Chr(10), u"\r\n");
     EXPECT_EQ(Chr(34), u"\"");
     EXPECT_EQ(errorOf([] { Chr(-1); }), ErrorCode::InvalidCall);
+}
+
+// A layer's pixel on a scaled screen: places and sizes to the nearest device pixel,
+// halves away from zero (as the platform rounds its own windows), sizes never empty.
+TEST(DevicePixels, NearestHalvesAwayFromZero)
+{
+    using rt::detail::devicePixels;
+    using rt::detail::deviceSize;
+    struct Case {
+        double scale;
+        int logical;
+        int place;
+        int size;
+    };
+    const Case cases[] = {
+        { 1.0, 122, 122, 122 },
+        { 2.0, 103, 206, 206 },
+        { 1.5, 103, 155, 155 }, // 154.5
+        { 1.25, 98, 123, 123 }, // 122.5
+        { 1.25, 17, 21, 21 }, // 21.25
+        { 1.5, -5, -8, 1 }, // off the left edge: -7.5
+        { 1.5, -10, -15, 1 },
+        { 3.0, 0, 0, 1 },
+        { 0.4, 1, 0, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.logical << " at " << c.scale);
+        EXPECT_EQ(devicePixels(c.logical, c.scale), c.place);
+        EXPECT_EQ(deviceSize(c.logical, c.scale), c.size);
+    }
+    EXPECT_DOUBLE_EQ(rt::detail::logicalPixels(15, 1.5), 10.0);
+    EXPECT_DOUBLE_EQ(rt::detail::logicalPixels(7, 1.0), 7.0);
 }

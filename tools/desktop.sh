@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
-# A private X desktop (Xvfb 1280x1024x24, openbox unless --no-wm) and helpers to drive
-# and inspect windows on it with xdotool, xwininfo, xprop and ImageMagick.
+# A private X desktop (Xvfb 1280x1024x24, openbox unless told otherwise) and helpers to
+# drive and inspect windows on it with xdotool, xwininfo, xprop and ImageMagick.
 #
-# As a library:  source tools/desktop.sh; desk_start [--no-wm]; ...   (cleans up on exit)
-# As a driver:   tools/desktop.sh [--no-wm] [command [args...]]
+# As a library:  source tools/desktop.sh; desk_start [--no-wm | --wm NAME]; ...
+#                (cleans up on exit). Set DESK_WIDTH, DESK_HEIGHT, DESK_DEPTH (the
+#                screen) and DESK_DPI (Xft.dpi, as a desktop's scaling sets it) before
+#                desk_start.
+# As a driver:   tools/desktop.sh [--no-wm | --wm NAME] [command [args...]]
 #                runs the command (or an interactive shell) with DISPLAY set to it.
+# Window managers: openbox (the default), mutter, metacity, fluxbox, i3.
 #
-# Needs (Debian): xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick.
+# Needs (Debian): xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick, and
+# mutter, metacity, fluxbox or i3-wm for those.
 # Window ids are printed in decimal.
 
 DESK_WIDTH=1280
 DESK_HEIGHT=1024
+DESK_DEPTH=24
+DESK_DPI=
+DESK_WM=       # the window manager running, empty for none
 DESK_TMP=
 DESK_PIDS=()   # every process started here, ended in reverse order on exit
 DESK_APP_PID=
@@ -73,13 +81,18 @@ desk_poll() {
 }
 
 desk_start() {
-    local wm=1 tool
-    [ "${1:-}" = --no-wm ] && wm=0
-    for tool in Xvfb xdpyinfo xdotool xwininfo xprop import convert compare; do
+    local wm=openbox tool
+    case ${1:-} in
+    --no-wm) wm= ;;
+    --wm) wm=${2:?desk_start --wm NAME} ;;
+    esac
+    for tool in Xvfb xdpyinfo xdotool xwininfo xprop xrdb import convert compare; do
         command -v "$tool" >/dev/null ||
             desk_die "$tool is missing (install xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick)"
     done
-    ((wm)) && { command -v openbox >/dev/null || desk_die "openbox is missing"; }
+    if [ -n "$wm" ]; then
+        command -v "$wm" >/dev/null || desk_die "$wm is missing"
+    fi
 
     DESK_TMP=$(mktemp -d "${TMPDIR:-/tmp}/desktop.XXXXXX")
     trap desk_cleanup EXIT
@@ -88,7 +101,7 @@ desk_start() {
 
     # -displayfd: the server takes the first free display number itself, so parallel
     # desktops never race for one.
-    Xvfb -displayfd 3 -screen 0 "${DESK_WIDTH}x${DESK_HEIGHT}x24" -nolisten tcp -noreset \
+    Xvfb -displayfd 3 -screen 0 "${DESK_WIDTH}x${DESK_HEIGHT}x${DESK_DEPTH}" -nolisten tcp -noreset \
         3>"$DESK_TMP/display" >"$DESK_TMP/xvfb.log" 2>&1 &
     DESK_PIDS+=($!)
     desk_poll 10 grep -q '[0-9]' "$DESK_TMP/display" ||
@@ -99,16 +112,36 @@ desk_start() {
     unset WAYLAND_DISPLAY
     export QT_QPA_PLATFORM=xcb
     desk_poll 10 desk_display_answers || desk_die "display $DISPLAY does not answer"
-
-    if ((wm)); then
-        # A config home of its own, so the system's rc.xml applies and not the user's.
-        mkdir -p "$DESK_TMP/config" "$DESK_TMP/cache"
-        XDG_CONFIG_HOME=$DESK_TMP/config XDG_CACHE_HOME=$DESK_TMP/cache \
-            openbox --sm-disable >"$DESK_TMP/openbox.log" 2>&1 &
-        DESK_PIDS+=($!)
-        desk_poll 10 desk_wm_ready || desk_die "openbox did not start: $(tail -n 5 "$DESK_TMP/openbox.log")"
+    if [ -n "$DESK_DPI" ]; then
+        echo "Xft.dpi: $DESK_DPI" | xrdb -merge || desk_die "xrdb cannot set Xft.dpi"
     fi
-    desk_log "desktop on $DISPLAY ($( ((wm)) && echo openbox || echo 'no window manager'))"
+
+    DESK_WM=$wm
+    if [ -n "$wm" ]; then
+        # A config home of its own, so the system's configuration applies and not the user's.
+        mkdir -p "$DESK_TMP/config" "$DESK_TMP/cache"
+        case $wm in
+        openbox) set -- openbox --sm-disable ;;
+        mutter) set -- mutter --x11 --replace --sm-disable ;;
+        metacity) set -- metacity --replace --sm-disable --no-composite ;;
+        fluxbox)
+            # Its own settings file, so that the user's ~/.fluxbox is not read or written.
+            : >"$DESK_TMP/fluxbox.init"
+            set -- fluxbox -rc "$DESK_TMP/fluxbox.init"
+            ;;
+        i3)
+            # The least that i3 runs on without its first-run wizard: no bar, no keys.
+            printf '%s\n' '# private desktop' 'font pango:monospace 8' >"$DESK_TMP/i3.config"
+            set -- i3 -c "$DESK_TMP/i3.config"
+            ;;
+        *) desk_die "no way to start the window manager $wm" ;;
+        esac
+        XDG_CONFIG_HOME=$DESK_TMP/config XDG_CACHE_HOME=$DESK_TMP/cache XDG_RUNTIME_DIR=$DESK_TMP \
+            "$@" >"$DESK_TMP/$wm.log" 2>&1 &
+        DESK_PIDS+=($!)
+        desk_poll 10 desk_wm_ready || desk_die "$wm did not start: $(tail -n 5 "$DESK_TMP/$wm.log")"
+    fi
+    desk_log "desktop on $DISPLAY, ${DESK_WIDTH}x${DESK_HEIGHT}${DESK_DPI:+ at $DESK_DPI dpi} (${wm:-no window manager})"
 }
 
 desk_display_answers() { xdpyinfo >/dev/null 2>&1; }
@@ -292,9 +325,12 @@ desk_click_close_box() {
 # Run as a program: a desktop for the given command, or for an interactive shell.
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     set -u
-    opt=
-    [ "${1:-}" = --no-wm ] && { opt=--no-wm; shift; }
-    desk_start $opt
+    opt=()
+    case ${1:-} in
+    --no-wm) opt=(--no-wm); shift ;;
+    --wm) opt=(--wm "${2:?--wm NAME}"); shift 2 ;;
+    esac
+    desk_start "${opt[@]}"
     if (($#)); then
         "$@"
     else

@@ -177,19 +177,19 @@ void FormImpl::show()
     visible = true;
     if (peer)
         peer->show();
-    // The frame may be known only once the window manager has framed the window.
+    // The frame really there is known once the window manager has framed the window; if
+    // it is not the one allowed for, centre again.
     if (first && design.StartUpPosition == 2 && design.BorderStyle != 0) {
-        if (frameTwips().first == 0)
-            centrePending = true;
-        else
-            centre();
+        centrePending = true;
+        frameChanged();
     }
 }
 
 void FormImpl::centre()
 {
     Runtime& runtime = Runtime::get();
-    auto [frameWidth, frameHeight] = frameTwips();
+    centredFrame = frameTwips();
+    auto [frameWidth, frameHeight] = centredFrame;
     left = float((double(runtime.screenWidth()) - (width + frameWidth)) / 2);
     top = float((double(runtime.screenHeight()) - (height + frameHeight)) / 2);
     place();
@@ -197,10 +197,11 @@ void FormImpl::centre()
 
 void FormImpl::frameChanged()
 {
-    if (!centrePending || frameTwips().first == 0)
+    if (!centrePending || !peer || !visible || !peer->frameKnown())
         return;
     centrePending = false;
-    centre();
+    if (!placedByProgram && frameTwips() != centredFrame)
+        centre();
 }
 
 void FormImpl::mapped()

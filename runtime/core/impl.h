@@ -51,7 +51,8 @@ public:
     String caption;
     bool visible = false;
     bool shownOnce = false;
-    bool centrePending = false;
+    bool centrePending = false; // until the frame really there is known
+    std::pair<float, float> centredFrame; // the frame the last centring allowed for
     bool placedByProgram = false;
     std::vector<Control*> controls;
     std::unique_ptr<WindowPeer> peer;

@@ -109,8 +109,12 @@ public:
     virtual void show() = 0;
     virtual void hide() = 0;
     virtual void repaint() = 0;
-    // The frame's extra width and height around the client area; 0, 0 until known.
+    // The frame's extra width and height around the client area: the frame really there
+    // once the window is shown and framed, before that the one the window manager said
+    // it would put; 0, 0 when nothing is known.
     virtual std::pair<int, int> frameSize() const = 0;
+    // Whether frameSize is the frame really round the shown window.
+    virtual bool frameKnown() const { return true; }
     virtual std::unique_ptr<ControlPeer> createControl(const ControlSpec& spec, ControlEvents& events) = 0;
     // Keyboard focus order, first to last.
     virtual void setTabOrder(const std::vector<ControlPeer*>& order) = 0;

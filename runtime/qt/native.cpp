@@ -1,5 +1,6 @@
 #include "runtime/qt/native.h"
 
+#include "runtime/core/scale.h"
 #include "runtime/qt/platform.h"
 #include "runtime/qt/widgets.h"
 
@@ -42,6 +43,7 @@ std::unique_ptr<NativeSprites> NativeSprites::create(QtPlatform& platform)
     std::unique_ptr<NativeSprites> sprites(
         new NativeSprites(platform, connection, screen->root, screen->root_visual, screen->root_depth));
     sprites->internAtoms();
+    sprites->m_scale = platform.scale();
     QCoreApplication::instance()->installNativeEventFilter(sprites.get());
     return sprites;
 }
@@ -83,15 +85,23 @@ void NativeSprites::internAtoms()
     m_netWmPid = atom("_NET_WM_PID");
 }
 
-// The picture at its own size from the top-left corner, black where it does not reach,
-// never tiled: the pixmap is at least the window's size.
+// The picture at the screen's scale from the top-left corner, black where it does not
+// reach, never tiled: the pixmap is at least the window's device size. The scaled copy
+// lives in the server only.
 uint32_t NativeSprites::background(const char* resource, int width, int height)
 {
-    auto key = std::make_tuple(std::string(resource ? resource : ""), width, height);
+    auto key = std::make_tuple(std::string(resource ? resource : ""), m_scale, width, height);
     auto found = m_pixmaps.find(key);
     if (found != m_pixmaps.end())
         return found->second;
-    QImage shown = resource ? m_platform.picture(resource).toImage() : QImage();
+    QImage shown;
+    if (resource) {
+        const QPixmap& own = m_platform.picture(resource);
+        shown = own.toImage();
+        if (m_scale != 1.0 && !shown.isNull())
+            shown = shown.scaled(detail::deviceSize(own.width(), m_scale), detail::deviceSize(own.height(), m_scale),
+                Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     QImage image(std::max(width, shown.width()), std::max(height, shown.height()), QImage::Format_RGB32);
     image.fill(Qt::black);
     if (!shown.isNull()) {
@@ -124,14 +134,15 @@ uint32_t NativeSprites::createWindow(
     detail::WindowEvents& events, int width, int height, const char* picture, const String& title)
 {
     uint32_t window = xcb_generate_id(m_connection);
+    const int deviceWidth = detail::deviceSize(width, m_scale), deviceHeight = detail::deviceSize(height, m_scale);
     const uint32_t mask = XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
     const uint32_t values[] = {
-        background(picture, width, height),
+        background(picture, deviceWidth, deviceHeight),
         1,
         XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_POINTER_MOTION,
     };
-    xcb_create_window(m_connection, m_depth, window, m_root, 0, 0, uint16_t(std::max(1, width)),
-        uint16_t(std::max(1, height)), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, m_visual, mask, values);
+    xcb_create_window(m_connection, m_depth, window, m_root, 0, 0, uint16_t(deviceWidth), uint16_t(deviceHeight), 0,
+        XCB_WINDOW_CLASS_INPUT_OUTPUT, m_visual, mask, values);
 
     // What tools that list windows expect of a client's window.
     QByteArray name = QString::fromUtf16(title.data(), qsizetype(title.size())).toUtf8();
@@ -143,8 +154,11 @@ uint32_t NativeSprites::createWindow(
     const uint32_t pid = uint32_t(getpid());
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, m_netWmPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
 
-    m_windows[window].events = &events;
-    m_windows[window].picture = picture;
+    Record& created = m_windows[window];
+    created.events = &events;
+    created.picture = picture;
+    created.width = width;
+    created.height = height;
     m_pending = true;
     return window;
 }
@@ -204,14 +218,16 @@ void NativeSprites::send(uint32_t window, Record& r)
 {
     if (r.resize) {
         // A larger window needs a larger background, so nothing tiles.
-        const uint32_t back[] = { background(r.picture, r.width, r.height) };
+        const int width = detail::deviceSize(r.width, m_scale), height = detail::deviceSize(r.height, m_scale);
+        const uint32_t back[] = { background(r.picture, width, height) };
         xcb_change_window_attributes(m_connection, window, XCB_CW_BACK_PIXMAP, back);
-        const uint32_t size[] = { uint32_t(std::max(1, r.width)), uint32_t(std::max(1, r.height)) };
+        const uint32_t size[] = { uint32_t(width), uint32_t(height) };
         xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
         xcb_clear_area(m_connection, 0, window, 0, 0, 0, 0);
     }
     if (r.move) {
-        const uint32_t at[] = { uint32_t(int32_t(r.x)), uint32_t(int32_t(r.y)) };
+        const uint32_t at[] = { uint32_t(detail::devicePixels(r.x, m_scale)),
+            uint32_t(detail::devicePixels(r.y, m_scale)) };
         xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, at);
     }
     if (r.map == 1)
@@ -222,8 +238,24 @@ void NativeSprites::send(uint32_t window, Record& r)
     r.map = -1;
 }
 
+void NativeSprites::rescale()
+{
+    const double scale = m_platform.scale();
+    if (scale == m_scale)
+        return;
+    m_scale = scale;
+    for (auto& [window, r] : m_windows) {
+        if (!r.dirty) {
+            r.dirty = true;
+            m_dirty.push_back(window);
+        }
+        r.resize = r.move = true;
+    }
+}
+
 void NativeSprites::flush()
 {
+    rescale();
     for (uint32_t window : m_dirty) {
         auto found = m_windows.find(window);
         if (found != m_windows.end())
@@ -268,7 +300,7 @@ bool NativeSprites::nativeEventFilter(const QByteArray& eventType, void* message
     auto found = m_windows.find(window);
     if (found == m_windows.end())
         return false;
-    found->second.events->mouseMoved(x, y, entering);
+    found->second.events->mouseMoved(detail::logicalPixels(x, m_scale), detail::logicalPixels(y, m_scale), entering);
     flush();
     return true;
 }

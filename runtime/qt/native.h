@@ -4,6 +4,10 @@
 // Each picture is held once in the server as a pixmap and is every window's background,
 // so exposures cost the program nothing; a move is one request, with no round trip and
 // no event back. Only the pointer's entering and moving over a window come back.
+//
+// Places and sizes come in the layer's pixels, the desktop's logical ones; the server
+// gets device pixels (runtime/core/scale.h), and each picture is uploaded scaled
+// (smooth) by the same ratio, one server pixmap per picture and scale.
 
 #include "runtime/core/platform.h"
 
@@ -44,6 +48,9 @@ public:
 private:
     NativeSprites(QtPlatform& platform, xcb_connection_t* connection, uint32_t root, uint32_t visual, uint8_t depth);
     uint32_t background(const char* picture, int width, int height);
+    // Follows a change of the screen's scale: every window gets its new device size,
+    // place and picture.
+    void rescale();
     uint32_t atom(const char* name);
     void internAtoms();
 
@@ -52,6 +59,7 @@ private:
     uint32_t m_root;
     uint32_t m_visual;
     uint8_t m_depth;
+    double m_scale = 1.0;
     bool m_pending = false;
     uint32_t m_netWmName = 0;
     uint32_t m_utf8String = 0;
@@ -63,14 +71,15 @@ private:
         bool move = false;
         bool resize = false;
         int map = -1; // -1 unchanged, 0 unmap, 1 map
-        int x = 0, y = 0, width = 0, height = 0;
+        int x = 0, y = 0, width = 0, height = 0; // the layer's pixels
     };
     Record* record(uint32_t window);
     void send(uint32_t window, Record& record);
 
     std::unordered_map<uint32_t, Record> m_windows;
     std::vector<uint32_t> m_dirty;
-    std::map<std::tuple<std::string, int, int>, uint32_t> m_pixmaps;
+    // By picture, scale and the device size it must cover.
+    std::map<std::tuple<std::string, double, int, int>, uint32_t> m_pixmaps;
 };
 
 // A sprite window of the X11 path: a peer with no controls, drawn by the server.

@@ -1,6 +1,7 @@
 #include "runtime/qt/platform.h"
 
 #include "runtime/core/clock.h"
+#include "runtime/core/scale.h"
 #include "runtime/qt/native.h"
 #include "runtime/qt/widgets.h"
 
@@ -18,8 +19,11 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 #include <unordered_map>
 
 namespace rt::qt {
@@ -83,32 +87,72 @@ QSize gifImageSize(const QByteArray& data)
     return {};
 }
 
+uint32_t internAtom(xcb_connection_t* x, const char* name)
+{
+    xcb_intern_atom_reply_t* reply
+        = xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(std::strlen(name)), name), nullptr);
+    uint32_t value = reply ? reply->atom : uint32_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return value;
+}
+
+// A property of 32-bit items, at most count of them.
+std::vector<uint32_t> cardinals(xcb_connection_t* x, uint32_t window, uint32_t property, uint32_t type, uint32_t count)
+{
+    std::vector<uint32_t> values;
+    xcb_get_property_reply_t* reply
+        = xcb_get_property_reply(x, xcb_get_property(x, 0, window, property, type, 0, count), nullptr);
+    if (reply && reply->format == 32 && reply->type == type) {
+        auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
+}
+
 xcb_connection_t* connection()
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
 }
 
-// Tells the layer when something outside maps a window that the program hides.
+detail::WindowEvents* eventsOf(QWidget* widget)
+{
+    if (auto* plain = dynamic_cast<PlainWindow*>(widget))
+        return plain->events();
+    if (auto* dialog = dynamic_cast<DialogWindow*>(widget))
+        return dialog->events();
+    return nullptr;
+}
+
+// Tells the layer when something outside maps a window that the program hides, and when
+// the window manager tells a window's frame, which may come after every event Qt gives.
 class MapWatcher final : public QAbstractNativeEventFilter {
 public:
+    uint32_t frameExtents = 0;
+
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
     {
         if (eventType != "xcb_generic_event_t")
             return false;
         auto* event = static_cast<xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_MAP_NOTIFY)
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_PROPERTY_NOTIFY) {
+            auto* property = reinterpret_cast<xcb_property_notify_event_t*>(event);
+            if (property->atom != frameExtents || !frameExtents)
+                return false;
+            if (QWidget* widget = QWidget::find(WId(property->window)))
+                if (detail::WindowEvents* events = eventsOf(widget))
+                    events->frameChanged();
+            return false;
+        }
+        if (type != XCB_MAP_NOTIFY)
             return false;
         auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
         QWidget* widget = QWidget::find(WId(map->window));
         if (!widget || widget->isVisible())
             return false;
-        detail::WindowEvents* events = nullptr;
-        if (auto* plain = dynamic_cast<PlainWindow*>(widget))
-            events = plain->events();
-        else if (auto* dialog = dynamic_cast<DialogWindow*>(widget))
-            events = dialog->events();
-        if (events)
+        if (detail::WindowEvents* events = eventsOf(widget))
             events->mapped();
         return false;
     }
@@ -127,8 +171,10 @@ QtPlatform::QtPlatform(Options options)
     QApplication::setFont(font);
     if (!options.spritesAsWidgets)
         m_native = NativeSprites::create(*this);
-    if (connection())
+    if (xcb_connection_t* x = connection()) {
+        g_mapWatcher.frameExtents = internAtom(x, "_NET_FRAME_EXTENTS");
         QCoreApplication::instance()->installNativeEventFilter(&g_mapWatcher);
+    }
     QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, &m_watcher, [this] { m_screenValid = false; });
 }
 
@@ -161,11 +207,13 @@ detail::ScreenInfo QtPlatform::screen()
         return m_screen;
     QScreen* screen = QGuiApplication::primaryScreen();
     m_screen = {};
+    m_scale = 1.0;
     if (screen) {
         m_screen.width = screen->geometry().width();
         m_screen.height = screen->geometry().height();
         m_screen.dpiX = screen->logicalDotsPerInchX();
         m_screen.dpiY = screen->logicalDotsPerInchY();
+        m_scale = screen->devicePixelRatio();
     }
     m_screenValid = true;
     if (screen && m_watched != screen) {
@@ -173,12 +221,19 @@ detail::ScreenInfo QtPlatform::screen()
         auto forget = [this] { m_screenValid = false; };
         QObject::connect(screen, &QScreen::geometryChanged, &m_watcher, forget);
         QObject::connect(screen, &QScreen::logicalDotsPerInchChanged, &m_watcher, forget);
+        QObject::connect(screen, &QScreen::physicalDotsPerInchChanged, &m_watcher, forget);
         QObject::connect(screen, &QObject::destroyed, &m_watcher, [this] {
             m_watched = nullptr;
             m_screenValid = false;
         });
     }
     return m_screen;
+}
+
+double QtPlatform::scale()
+{
+    screen();
+    return m_scale > 0 ? m_scale : 1.0;
 }
 
 char16_t QtPlatform::decimalSeparator()
@@ -230,11 +285,20 @@ void QtPlatform::quit(int status)
         QCoreApplication::exit(status);
 }
 
-const QPixmap& QtPlatform::picture(const char* id)
+const QPixmap& QtPlatform::picture(const char* id, double scale)
 {
-    auto found = m_pictures.find(id);
+    auto found = m_pictures.find({ id, scale });
     if (found != m_pictures.end())
         return found->second;
+    if (scale != 1.0) {
+        const QPixmap& own = picture(id);
+        QPixmap scaled;
+        if (!own.isNull())
+            scaled = QPixmap::fromImage(own.toImage().scaled(detail::deviceSize(own.width(), scale),
+                detail::deviceSize(own.height(), scale), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        scaled.setDevicePixelRatio(scale);
+        return m_pictures.emplace(std::make_pair(std::string(id), scale), std::move(scaled)).first->second;
+    }
     QFile file(QStringLiteral(":/morvaline/%1.gif").arg(QString::fromUtf8(id)));
     QByteArray data;
     if (file.open(QIODevice::ReadOnly))
@@ -243,7 +307,7 @@ const QPixmap& QtPlatform::picture(const char* id)
     QSize own = gifImageSize(data);
     if (own.isValid() && !image.isNull() && own != image.size())
         image = image.copy(QRect(QPoint(0, 0), own));
-    return m_pictures.emplace(id, QPixmap::fromImage(image)).first->second;
+    return m_pictures.emplace(std::make_pair(std::string(id), 1.0), QPixmap::fromImage(image)).first->second;
 }
 
 QIcon QtPlatform::icon(const char* id)
@@ -274,6 +338,61 @@ void QtPlatform::withdraw(QWidget* window)
     xcb_flush(x);
 }
 
+
+QMargins QtPlatform::requestFrameExtents(QWidget* window)
+{
+    xcb_connection_t* x = connection();
+    if (!x || !window)
+        return {};
+    const uint32_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    const uint32_t request = internAtom(x, "_NET_REQUEST_FRAME_EXTENTS");
+    const uint32_t extents = internAtom(x, "_NET_FRAME_EXTENTS");
+    const std::vector<uint32_t> supported = cardinals(x, root, internAtom(x, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096);
+    if (std::find(supported.begin(), supported.end(), request) == supported.end())
+        return {};
+    const auto id = uint32_t(window->winId());
+    if (QMargins known = frameExtents(window); !known.isNull())
+        return known;
+    xcb_client_message_event_t message {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = request;
+    xcb_send_event(x, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+        reinterpret_cast<const char*>(&message));
+    xcb_flush(x);
+    // A window manager answers at once; a busy one gets a fifth of a second, and after
+    // that the frame is learnt once the window is shown.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (!cardinals(x, id, extents, XCB_ATOM_CARDINAL, 4).empty())
+            return frameExtents(window);
+        usleep(2000);
+    }
+    return {};
+}
+
+bool QtPlatform::hasX11()
+{
+    return connection() != nullptr;
+}
+
+QMargins QtPlatform::frameExtents(QWidget* window)
+{
+    xcb_connection_t* x = connection();
+    if (!x || !window || !window->testAttribute(Qt::WA_WState_Created))
+        return {};
+    static const uint32_t extents = internAtom(x, "_NET_FRAME_EXTENTS");
+    const std::vector<uint32_t> frame = cardinals(x, uint32_t(window->winId()), extents, XCB_ATOM_CARDINAL, 4);
+    if (frame.size() != 4) // left, right, top, bottom
+        return {};
+    return QMargins(int(frame[0]), int(frame[2]), int(frame[1]), int(frame[3]));
+}
+
+void applyScalePolicy()
+{
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+}
+
 namespace {
 
 // The program takes no command-line argument; Qt gets none either.
@@ -281,13 +400,51 @@ int g_argc = 1;
 char g_name[] = "morvaline";
 char* g_argv[] = { g_name, nullptr };
 
+// Whether the screen's default visual has true colours, not a palette: Qt's widgets
+// paint nothing right on a palette.
+bool trueColour(xcb_connection_t* x, int number)
+{
+    auto screens = xcb_setup_roots_iterator(xcb_get_setup(x));
+    for (int i = 0; i < number && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    if (!screens.rem)
+        return false;
+    const xcb_screen_t* screen = screens.data;
+    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem; xcb_depth_next(&depths))
+        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals))
+            if (visuals.data->visual_id == screen->root_visual)
+                return visuals.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR
+                    || visuals.data->_class == XCB_VISUAL_CLASS_DIRECT_COLOR;
+    return false;
+}
+
+// Windows must be placed where the program puts them: always X11, which Wayland
+// sessions serve through XWayland, whatever the desktop asks of every Qt program. What
+// Qt cannot run on is said in one sentence before any window, not by Qt's abort.
 bool choosePlatform()
 {
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        return true;
-    // Windows must be placed where the program puts them: X11, through XWayland too.
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        std::fprintf(stderr, "Morvaline needs an X display, and none is set (DISPLAY is empty).\n");
+    const QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty()) {
+        std::fputs("Morvaline needs an X display, and none is set (DISPLAY is empty); "
+                   "a Wayland session needs XWayland for it.\n",
+            stderr);
+        return false;
+    }
+    int number = 0;
+    xcb_connection_t* probe = xcb_connect(display.constData(), &number);
+    const bool opened = !xcb_connection_has_error(probe);
+    const bool colours = opened && trueColour(probe, number);
+    xcb_disconnect(probe);
+    if (!opened) {
+        std::fprintf(stderr,
+            "Morvaline needs an X display, and the one DISPLAY names (%s) cannot be opened; "
+            "a Wayland session needs XWayland for it.\n",
+            display.constData());
+        return false;
+    }
+    if (!colours) {
+        std::fprintf(stderr, "Morvaline needs a true-colour display, and the screen of %s has a colour palette.\n",
+            display.constData());
         return false;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
@@ -343,7 +500,7 @@ std::unique_ptr<Platform> createPlatform(const PlatformOptions& options)
     if (!QApplication::instance()) {
         if (!qt::choosePlatform())
             return nullptr;
-        QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+        qt::applyScalePolicy();
         app = std::make_unique<QApplication>(qt::g_argc, qt::g_argv);
         qt::watchDisplay();
     }

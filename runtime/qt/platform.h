@@ -6,6 +6,7 @@
 #include "runtime/core/platform.h"
 
 #include <QIcon>
+#include <QMargins>
 #include <QObject>
 #include <QPixmap>
 
@@ -43,21 +44,39 @@ public:
     int exec() override;
     void quit(int status) override;
 
-    // The decoded picture of an id, one copy however many windows show it.
-    const QPixmap& picture(const char* id);
+    // The decoded picture of an id, one copy however many windows show it; at another
+    // scale, one smooth-scaled copy per scale, its device-pixel ratio set to it.
+    const QPixmap& picture(const char* id, double scale = 1.0);
     QIcon icon(const char* id);
+    // The primary screen's device pixels per logical pixel.
+    double scale();
 
     // Unmaps a window that Qt believes hidden but something outside has mapped.
     static void withdraw(QWidget* window);
+    // The frame that the window manager will put round a framed window not mapped yet,
+    // in device pixels, asked with _NET_REQUEST_FRAME_EXTENTS; null margins when no
+    // window manager says it answers that, or it does not answer in time.
+    static QMargins requestFrameExtents(QWidget* window);
+    // The frame that the window manager says is round the window (_NET_FRAME_EXTENTS),
+    // in device pixels; null while it says none. Read from the server at each call: Qt
+    // learns a frame that comes after the window's last configure only at its next.
+    static QMargins frameExtents(QWidget* window);
+    static bool hasX11();
 
 private:
     std::unique_ptr<QApplication> m_app; // goes last
-    std::map<std::string, QPixmap> m_pictures;
+    std::map<std::pair<std::string, double>, QPixmap> m_pictures;
     std::unique_ptr<NativeSprites> m_native;
     detail::ScreenInfo m_screen;
+    double m_scale = 1.0;
     bool m_screenValid = false;
     QObject m_watcher; // context of the screen connections
     QScreen* m_watched = nullptr;
 };
+
+// Before the application is made: Qt's scale factor taken as the desktop gives it,
+// fractional ones too (rounded, a logical inch would no longer be 96 of the layer's
+// pixels).
+void applyScalePolicy();
 
 }

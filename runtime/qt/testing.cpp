@@ -733,7 +733,7 @@ BackEnd::BackEnd(int argc, char** argv, bool quiet)
 {
     const char* screens = std::getenv("MORVALINE_SCREENS");
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + (screens ? screens : MORVALINE_SCREENS));
-    QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+    qt::applyScalePolicy();
     m_state->quiet = quiet;
     if (quiet)
         qInstallMessageHandler(quietHandler);

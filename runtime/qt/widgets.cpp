@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QWindow>
 
+#include <cmath>
 #include <limits>
 
 namespace rt::qt {
@@ -41,6 +43,10 @@ bool FormWindow<Base>::event(QEvent* event)
         case QEvent::Resize:
         case QEvent::Expose:
             m_events->frameChanged();
+            break;
+        case QEvent::Paint:
+            if (m_peer)
+                m_peer->firstPainted();
             break;
         default:
             break;
@@ -78,10 +84,13 @@ void FormWindow<Base>::enterEvent(QEnterEvent* event)
 template<class Base>
 void FormWindow<Base>::paintEvent(QPaintEvent* event)
 {
-    if (m_picture.isNull()) {
+    if (!m_pictureId || !m_platform) {
         Base::paintEvent(event);
         return;
     }
+    const qreal ratio = this->devicePixelRatioF();
+    if (m_picture.isNull() || m_picture.devicePixelRatio() != ratio)
+        m_picture = m_platform->picture(m_pictureId, ratio);
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_picture);
 }
@@ -314,7 +323,7 @@ WidgetWindow::WidgetWindow(QtPlatform& platform, const detail::WindowSpec& spec,
             flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         dialog->setWindowFlags(flags);
         dialog->setSizeGripEnabled(false);
-        m_fixed = true;
+        dialog->setPeer(this);
         created = dialog;
     } else {
         auto* plain = new PlainWindow(&events);
@@ -329,7 +338,8 @@ WidgetWindow::WidgetWindow(QtPlatform& platform, const detail::WindowSpec& spec,
             plain->setWindowFlags(Qt::Window);
         }
         if (spec.picture)
-            plain->setPicture(platform.picture(spec.picture));
+            plain->setPicture(&platform, spec.picture);
+        plain->setPeer(this);
         created = plain;
     }
     m_window = created;
@@ -341,7 +351,24 @@ WidgetWindow::WidgetWindow(QtPlatform& platform, const detail::WindowSpec& spec,
         created->setAttribute(Qt::WA_NoSystemBackground);
     }
     created->setMouseTracking(true);
+    // Only a sizable window may be resized by the user; every other one tells the window
+    // manager its fixed size (minimum = maximum), which tiling ones then float.
+    m_fixed = spec.kind != WindowKind::Framed;
     setGeometry(spec.client, spec.placed);
+    // The frame, asked before the first map, so that the first place is the right one.
+    m_framed = spec.kind == WindowKind::Dialog || spec.kind == WindowKind::Framed;
+    if (m_framed) {
+        m_expected = logical(QtPlatform::requestFrameExtents(created));
+        if (spec.placed)
+            setGeometry(spec.client, spec.placed);
+    }
+}
+
+QMargins WidgetWindow::logical(const QMargins& device) const
+{
+    const double ratio = m_window ? m_window->devicePixelRatioF() : 1.0;
+    auto pixels = [ratio](int n) { return int(std::lround(n / ratio)); };
+    return QMargins(pixels(device.left()), pixels(device.top()), pixels(device.right()), pixels(device.bottom()));
 }
 
 WidgetWindow::~WidgetWindow()
@@ -365,6 +392,8 @@ void WidgetWindow::setGeometry(const Rect& client, bool placed)
 {
     if (!m_window)
         return;
+    m_client = client;
+    m_placed = placed;
     QSize size(client.width, client.height);
     if (m_fixed)
         m_window->setFixedSize(size);
@@ -372,15 +401,42 @@ void WidgetWindow::setGeometry(const Rect& client, bool placed)
         m_window->resize(size);
     if (!placed)
         return;
-    QPoint at(client.x, client.y);
-    if (m_window->pos() != at || !m_window->testAttribute(Qt::WA_Moved))
-        m_window->move(at);
+    // The client area inside the frame, placed by the layer: Qt's own idea of the frame
+    // may be late.
+    const QRect wanted(clientPos(), size);
+    if (m_window->geometry() != wanted || !m_window->testAttribute(Qt::WA_Moved))
+        m_window->setGeometry(wanted);
+}
+
+QPoint WidgetWindow::clientPos() const
+{
+    const QMargins frame = currentFrame();
+    return QPoint(m_client.x + frame.left(), m_client.y + frame.top());
 }
 
 void WidgetWindow::show()
 {
-    if (m_window && !m_window->isVisible())
-        m_window->show();
+    if (!m_window || m_window->isVisible())
+        return;
+    // A managed window of fixed size may be mapped elsewhere and at another size than
+    // asked (i3 floats it centred, at least 75 x 50): asked again once it is placed.
+    const bool managed = !m_window->windowFlags().testFlag(Qt::X11BypassWindowManagerHint);
+    if (!m_shownOnce && m_fixed && managed)
+        m_restatePending = true;
+    m_shownOnce = true;
+    m_window->show();
+}
+
+// What the window manager did before the map is known at the first paint; it grants a
+// second request for the layer's place and size.
+void WidgetWindow::firstPainted()
+{
+    if (!m_restatePending || !m_window || !m_window->isVisible())
+        return;
+    m_restatePending = false;
+    const QRect wanted(m_placed ? clientPos() : m_window->geometry().topLeft(), QSize(m_client.width, m_client.height));
+    if (m_window->geometry() != wanted)
+        m_window->setGeometry(wanted);
 }
 
 void WidgetWindow::hide()
@@ -399,13 +455,36 @@ void WidgetWindow::repaint()
         m_window->repaint();
 }
 
+QMargins WidgetWindow::shownFrame() const
+{
+    // Borderless windows have none to ask about: no round trip at each of their moves.
+    if (!m_window || !m_framed)
+        return {};
+    if (QtPlatform::hasX11())
+        return logical(QtPlatform::frameExtents(m_window));
+    const QRect frame = m_window->frameGeometry();
+    const QRect client = m_window->geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+        frame.bottom() - client.bottom());
+}
+
+QMargins WidgetWindow::currentFrame() const
+{
+    const QMargins frame = shownFrame();
+    return frame.isNull() ? m_expected : frame;
+}
+
 std::pair<int, int> WidgetWindow::frameSize() const
 {
-    if (!m_window)
-        return { 0, 0 };
-    QRect frame = m_window->frameGeometry();
-    QRect client = m_window->geometry();
-    return { frame.width() - client.width(), frame.height() - client.height() };
+    const QMargins frame = currentFrame();
+    return { frame.left() + frame.right(), frame.top() + frame.bottom() };
+}
+
+// Once the window is on the screen, the frame the window manager tells is the one there.
+bool WidgetWindow::frameKnown() const
+{
+    return m_window && m_window->isVisible() && m_window->windowHandle() && m_window->windowHandle()->isExposed()
+        && !shownFrame().isNull();
 }
 
 std::unique_ptr<detail::ControlPeer> WidgetWindow::createControl(const ControlSpec& spec, ControlEvents& events)

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QMargins>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -24,9 +25,18 @@ public:
         : m_events(events)
     {
     }
-    void detach() { m_events = nullptr; }
+    void detach()
+    {
+        m_events = nullptr;
+        m_peer = nullptr;
+    }
     detail::WindowEvents* events() const { return m_events; }
-    void setPicture(const QPixmap& picture) { m_picture = picture; }
+    void setPeer(WidgetWindow* peer) { m_peer = peer; }
+    void setPicture(QtPlatform* platform, const char* id)
+    {
+        m_platform = platform;
+        m_pictureId = id;
+    }
 
 protected:
     bool event(QEvent* event) override;
@@ -36,7 +46,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
     detail::WindowEvents* m_events;
-    QPixmap m_picture;
+    WidgetWindow* m_peer = nullptr;
+    QtPlatform* m_platform = nullptr;
+    const char* m_pictureId = nullptr;
+    QPixmap m_picture; // at the window's device-pixel ratio
 };
 
 using PlainWindow = FormWindow<QWidget>;
@@ -61,15 +74,33 @@ public:
     void hide() override;
     void repaint() override;
     std::pair<int, int> frameSize() const override;
+    bool frameKnown() const override;
     std::unique_ptr<detail::ControlPeer> createControl(const detail::ControlSpec& spec,
         detail::ControlEvents& events) override;
     void setTabOrder(const std::vector<detail::ControlPeer*>& order) override;
 
     QWidget* widget() const { return m_window; }
+    // The first paint after the first show: the window manager has placed the window.
+    void firstPainted();
 
 private:
+    // The frame round the window, in logical pixels, as the window manager tells it
+    // (Qt's offscreen platform: as Qt has it); null while there is none.
+    QMargins shownFrame() const;
+    // That frame, or before there is one the frame expected.
+    QMargins currentFrame() const;
+    QMargins logical(const QMargins& device) const;
+    // Where the client area goes for the outer top-left the layer asked.
+    QPoint clientPos() const;
+
     QPointer<QWidget> m_window;
     bool m_fixed = false;
+    bool m_framed = false;
+    detail::Rect m_client; // as the layer last asked
+    bool m_placed = false;
+    QMargins m_expected; // what the window manager said it will put round the window
+    bool m_shownOnce = false;
+    bool m_restatePending = false;
 };
 
 // A control's widget; each kind shows its text its own way.

@@ -1,7 +1,19 @@
-# Desktop end-to-end tests: the built program on a private Xvfb desktop with openbox,
-# driven by xdotool (tools/desktop.sh). Serial: each is sensitive to a busy machine.
-foreach(script wizard run stop faults pictures races)
+# Desktop end-to-end tests: the built program on a private Xvfb desktop (openbox unless a
+# test says otherwise), driven by xdotool (tools/desktop.sh). Serial: each is sensitive
+# to a busy machine.
+
+# The program with a line of the wizard's place and size, as it reads them, at each change.
+find_package(Qt6 REQUIRED COMPONENTS Core)
+add_executable(morvaline_frame_probe ${CMAKE_CURRENT_LIST_DIR}/frame_probe.cpp)
+target_link_libraries(morvaline_frame_probe PRIVATE morvaline_wizard Qt6::Core)
+
+foreach(script wizard run stop faults pictures races hidpi tiling display)
   add_test(NAME e2e_${script}
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${script}.sh $<TARGET_FILE:morvaline>)
   set_tests_properties(e2e_${script} PROPERTIES LABELS e2e RUN_SERIAL TRUE TIMEOUT 120)
 endforeach()
+
+# The wizard's frame under mutter, metacity, fluxbox, openbox and none, as the screen and the program see it.
+add_test(NAME e2e_centring
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/centring.sh $<TARGET_FILE:morvaline_frame_probe>)
+set_tests_properties(e2e_centring PROPERTIES LABELS e2e RUN_SERIAL TRUE TIMEOUT 120)

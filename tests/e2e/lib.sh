@@ -90,7 +90,12 @@ mv_dblclick_stop() {
     desk_dblclick "$x" "$y"
 }
 
-mv_on_top() { [ "$(desk_window_at "$1" "$2")" = "$3" ]; }
+# Some window managers' pointer look-up gives the frame, others the client (i3).
+mv_on_top() {
+    local at
+    at=$(desk_window_at "$1" "$2")
+    [ "$at" = "$3" ] || [ "$at" = "$((MV_STOP))" ]
+}
 
 # mv_check_ended TIMEOUT: the program ends with status 0 within TIMEOUT seconds and
 # leaves no window behind.
