@@ -3,7 +3,7 @@
 
 #include "measure.h"
 
-#include "runtime/impl.h"
+#include "runtime/host.h"
 #include "sprites/fimage.h"
 #include "sprites/fimage2.h"
 
@@ -99,9 +99,7 @@ Ours runOurs(const Args& args, const std::optional<XServer>& server)
     Meter meter(server);
     Memory memory;
     {
-        rt::detail::Runtime::Options options;
-        options.widgetSprites = args.widgets;
-        rt::detail::Runtime runtime(std::move(options));
+        rt::Host runtime({ .spritesAsWidgets = args.widgets });
         // Inside one handler, as the launch is.
         runtime.dispatch([&] {
             for (int i = 1; i <= args.penguins; ++i)

@@ -4,6 +4,7 @@
 // the summary built from what was typed, counts within 0..50, a launch with as many
 // windows as asked. Any violation traps.
 #include "runtime/testing.h"
+#include "runtime/qt/testing_qt.h"
 #include "stop/fin.h"
 #include "wizard/fmorvaline.h"
 

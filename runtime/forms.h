@@ -11,8 +11,6 @@
 #include <typeindex>
 #include <vector>
 
-class QWidget;
-
 namespace rt {
 
 namespace detail {
@@ -35,8 +33,8 @@ struct FormDesign {
     float ClientTop = 0;
     float ClientWidth = 4800;
     float ClientHeight = 3600;
-    const char* Picture = nullptr; // a resource of the program, shown unscaled at 0, 0
-    const char* Icon = nullptr;
+    const char* Picture = nullptr; // a picture of the program by its id, shown at 0, 0
+    const char* Icon = nullptr; // an icon of the program by its id
 };
 
 // A window class. Derived classes are the program's windows; their controls are members
@@ -107,7 +105,8 @@ public:
 
 protected:
     enum class Kind { CommandButton, TextBox, Label, Timer };
-    Control(Form& owner, Kind kind, ControlDesign design);
+    // handler: the kind's one event, a callback member of the derived control.
+    Control(Form& owner, Kind kind, ControlDesign design, std::function<void()>* handler);
 
     // Reaching a control loads its window first.
     detail::ControlImpl& reach();

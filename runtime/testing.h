@@ -1,23 +1,32 @@
 #pragma once
 
-// Test support: the layer with a manual clock and a scripted random sequence, and the
-// native widgets behind forms and controls, so tests can drive them as a user would.
+// Test support, the same on every back end: the layer with a manual clock and a scripted
+// random sequence, and a driver that works the real windows as a user would (typing,
+// keys, clicks, pointer moves, closing) and reads back what the screen shows.
 
-#include "forms.h"
+#include "runtime/forms.h"
 
-#include <QString>
-
+#include <functional>
 #include <memory>
 #include <vector>
 
-class QWidget;
-
 namespace rt::testing {
 
+enum class Key { Enter, Escape, Tab, BackTab, Space, Backspace, Delete, Left, Right, Home, End, A };
+enum class Button { Left, Right };
+
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
 struct MessageRecord {
-    QString title;
-    QString text;
-    int icon = 0; // QMessageBox::Icon
+    String title;
+    String text;
+    int style = 0; // the MsgBox style of its icon: 16 critical, 48 warning...
 };
 
 class Session {
@@ -47,8 +56,10 @@ public:
 
     bool ended() const;
     int exitStatus() const;
-    // Every message box shown, answered at once with OK.
+    // Every message box shown; answered at once with OK unless keys are set for it.
     const std::vector<MessageRecord>& messages() const;
+    // The next box is answered with these keys, all given at once (as a bouncing key).
+    void answerNextBoxWith(std::vector<Key> keys);
 
     // Runs a handler through the dispatch point, as an event from the platform would.
     void dispatch(const std::function<void()>& handler);
@@ -57,16 +68,42 @@ public:
     std::vector<Form*> loadedForms() const;
     bool isLoaded(Form& form) const;
 
-    // Lets posted events (deferred deletes, window activation) happen.
+    // Lets pending events (deferred deletes, window activation) happen.
     void processEvents();
+
+    // Input, as the user gives it. Each goes to the window that has it at the moment it
+    // is given, and is handled at once, unless given inside queued().
+    void type(TextBox& box, const String& text); // focuses the box, then types
+    void retype(TextBox& box, const String& text); // selects all, then types (or deletes)
+    void press(Key key); // to the focused control of the active window
+    void press(Form& form, Key key); // to the window's focused control, or the window
+    void click(CommandButton& button);
+    void click(Form& form, int x, int y, Button button = Button::Left);
+    void doubleClick(Form& form, int x, int y);
+    void doubleClick(Label& label);
+    void close(Form& form); // the close box, or the window manager's close
+    void pointTo(Form& form, int x, int y); // the pointer moves onto the window, there
+    void mapFromOutside(Form& form); // another program maps the window
+    // Gives all the input the function gives, then handles it: what a busy machine does
+    // with keys pressed quickly.
+    void queued(const std::function<void()>& inputs);
+
+    // What the screen shows.
+    String shown(Control& control); // caption or text as the native control shows it
+    bool onScreen(Form& form);
+    bool onScreen(Control& control);
+    bool enabled(Control& control);
+    bool focused(Control& control);
+    bool hasWindow(Form& form); // a native window exists
+    Rect client(Form& form); // the client area on the screen, pixels
+    Rect frame(Form& form); // the outer rectangle, frame included
+    Rect geometry(Control& control); // within its window's client area
+    String title(Form& form);
 
     struct State;
 
 private:
     std::unique_ptr<State> m_state;
 };
-
-QWidget* widget(Form& form);
-QWidget* widget(Control& control);
 
 }

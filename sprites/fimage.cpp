@@ -12,7 +12,7 @@ FImage::FImage()
         .StartUpPosition = 3,
         .ClientWidth = 1830,
         .ClientHeight = 1545,
-        .Picture = ":/sprites/FImage.gif",
+        .Picture = "FImage",
     })
     , Timer(*this, { .Interval = 1000, .Enabled = true })
 {

@@ -12,7 +12,7 @@ FImage2::FImage2()
         .StartUpPosition = 3,
         .ClientWidth = 1470,
         .ClientHeight = 1545,
-        .Picture = ":/sprites/FImage2.gif",
+        .Picture = "FImage2",
     })
     , Timer(*this, { .Interval = 500, .Enabled = true })
 {
@@ -23,7 +23,7 @@ void FImage2::Place()
 {
     Jump(*this);
     const float r3 = rt::Rnd();
-    // 3.14159 as written, not pi.
+    // 3.14159, a little under pi: every heading stays below 2 pi.
     Direction = rt::Checked(2 * double(r3) * 3.14159);
 }
 

@@ -1,6 +1,7 @@
 // Hostile input at the wizard: huge, odd and malformed names and counts. Each must reach
 // the summary as the steps' rules say, and none may end the program.
 #include "runtime/testing.h"
+#include "runtime/qt/testing_qt.h"
 #include "sprites/fimage.h"
 #include "sprites/fimage2.h"
 #include "tests/support.h"

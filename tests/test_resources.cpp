@@ -435,7 +435,7 @@ TEST_P(CompiledResources, HoldOnlyIconGroupIconManifestPicturesAndVersion) {
     ids.emplace(res.type.number, idText(res.name));
   }
   const std::multimap<std::uint16_t, std::string> expected{
-      {kRtIcon, "#30001"},       {kRtRcData, "FIMAGE.GIF"}, {kRtRcData, "FIMAGE2.GIF"},
+      {kRtIcon, "#30001"},       {kRtRcData, "FIMAGE"},     {kRtRcData, "FIMAGE2"},
       {kRtGroupIcon, "#1"},      {kRtVersion, "#1"},        {kRtManifest, "#1"}};
   EXPECT_EQ(ids, expected);
 }
@@ -449,8 +449,8 @@ TEST_P(CompiledResources, ManifestAndPicturesAreTheirFiles) {
   };
   const Case cases[] = {
       {kRtManifest, nullptr, "app/morvaline.manifest"},
-      {kRtRcData, "FIMAGE.GIF", "sprites/FImage.gif"},
-      {kRtRcData, "FIMAGE2.GIF", "sprites/FImage2.gif"},
+      {kRtRcData, "FIMAGE", "sprites/FImage.gif"},
+      {kRtRcData, "FIMAGE2", "sprites/FImage2.gif"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -1,5 +1,6 @@
 #include "runtime/forms.h"
 #include "runtime/testing.h"
+#include "runtime/qt/testing_qt.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -3,6 +3,7 @@
 // The suite runs one simulated hour; soak_day, run by tools/soak.sh, is this file built
 // with MORVALINE_SOAK_HOURS=24 for the full day.
 #include "runtime/testing.h"
+#include "runtime/qt/testing_qt.h"
 #include "sprites/fimage.h"
 #include "sprites/fimage2.h"
 #include "wizard/fmorvaline.h"

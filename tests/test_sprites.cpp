@@ -1,4 +1,5 @@
 #include "runtime/testing.h"
+#include "runtime/qt/testing_qt.h"
 #include "sprites/fimage.h"
 #include "sprites/fimage2.h"
 #include "tests/support.h"

@@ -1,4 +1,5 @@
 #include "runtime/testing.h"
+#include "runtime/qt/testing_qt.h"
 #include "tests/support.h"
 #include "wizard/fmorvaline.h"
 

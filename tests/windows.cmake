@@ -1,6 +1,6 @@
 # The tests of the Windows build: GoogleTest cross-built from its sources (Debian's
 # googletest package), every .exe run under Wine as ctest's emulator
-# (tools/wine-emulator.sh). Included by cmake/windows.cmake.
+# (tools/wine-emulator.sh). Included by tests/CMakeLists.txt.
 
 set(MORVALINE_GTEST_SOURCE "/usr/src/googletest" CACHE PATH "GoogleTest's sources, built for the target")
 if(NOT EXISTS "${MORVALINE_GTEST_SOURCE}/CMakeLists.txt")
@@ -14,35 +14,40 @@ include(GoogleTest)
 # The cases are listed when ctest runs, under Wine: the build itself needs no Wine.
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 
-set(tests "${PROJECT_SOURCE_DIR}/tests")
-
-# morvaline_windows_test(NAME SOURCES...): a test .exe whose cases ctest lists when it
-# runs (under Wine), not at build time.
+# morvaline_windows_test(NAME SOURCES...)
 function(morvaline_windows_test name)
   add_executable(${name} ${ARGN})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
 
-morvaline_windows_test(test_conversions "${tests}/test_conversions.cpp")
+morvaline_windows_test(test_conversions test_conversions.cpp)
 target_link_libraries(test_conversions PRIVATE morvaline_core GTest::gtest_main)
 
-# The Win32 pieces of the layer; the program's resources are linked in for the pictures.
-morvaline_windows_test(test_win32
-  "${tests}/win32/test_scheduler.cpp"
-  "${tests}/win32/test_picture.cpp")
+# The Win32 pieces of the layer, with the program's resources linked in for the pictures.
+morvaline_windows_test(test_win32 win32/test_scheduler.cpp win32/test_picture.cpp)
 target_link_libraries(test_win32 PRIVATE morvaline_win32 GTest::gtest_main)
 target_compile_definitions(test_win32 PRIVATE "MORVALINE_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}\"")
-morvaline_add_resources(test_win32)
+set(test_rci "${CMAKE_CURRENT_BINARY_DIR}/test-resources/morvaline_icon_image.rci")
+add_custom_command(
+  OUTPUT "${test_rci}"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/test-resources"
+  COMMAND "${CMAKE_COMMAND}" "-DICON=${PROJECT_SOURCE_DIR}/app/FMorvaline.ico" "-DOUTPUT=${test_rci}"
+          -P "${PROJECT_SOURCE_DIR}/app/icon_image.cmake"
+  DEPENDS "${PROJECT_SOURCE_DIR}/app/FMorvaline.ico" "${PROJECT_SOURCE_DIR}/app/icon_image.cmake"
+  VERBATIM)
+target_sources(test_win32 PRIVATE "${PROJECT_SOURCE_DIR}/app/morvaline.rc" "${test_rci}")
+target_include_directories(test_win32 PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/test-resources")
+set_source_files_properties("${PROJECT_SOURCE_DIR}/app/morvaline.rc" PROPERTIES
+  OBJECT_DEPENDS "${test_rci};${PROJECT_SOURCE_DIR}/app/morvaline.manifest;${PROJECT_SOURCE_DIR}/sprites/FImage.gif;${PROJECT_SOURCE_DIR}/sprites/FImage2.gif")
+set_source_files_properties("${test_rci}" PROPERTIES HEADER_FILE_ONLY ON)
 
-# The resources read back from the .res file and from an executable that links them.
-set(morvaline_resources_exe test_win32)
-include("${tests}/resources.cmake")
-target_compile_definitions(test_resources PRIVATE
-  "MORVALINE_EXE_FILE=\"$<TARGET_FILE:${morvaline_resources_exe}>\"")
-add_dependencies(test_resources ${morvaline_resources_exe})
+# The resources read back from the .res file and from the program itself.
+include(resources.cmake)
+target_compile_definitions(test_resources PRIVATE "MORVALINE_EXE_FILE=\"$<TARGET_FILE:morvaline>\"")
+add_dependencies(test_resources morvaline)
 
-# What the executable imports: Windows' own DLLs only.
+# What the program imports: Windows' own DLLs only.
 add_test(NAME morvaline_imports
-  COMMAND "${CMAKE_COMMAND}" "-DOBJDUMP=${CMAKE_OBJDUMP}" "-DEXE=$<TARGET_FILE:${morvaline_resources_exe}>"
-          -P "${tests}/check_imports.cmake")
+  COMMAND "${CMAKE_COMMAND}" "-DOBJDUMP=${CMAKE_OBJDUMP}" "-DEXE=$<TARGET_FILE:morvaline>"
+          -P "${CMAKE_CURRENT_SOURCE_DIR}/check_imports.cmake")

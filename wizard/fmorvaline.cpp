@@ -20,7 +20,7 @@ FMorvaline::FMorvaline()
         .StartUpPosition = 2,
         .ClientWidth = 4680,
         .ClientHeight = 3195,
-        .Icon = ":/app/FMorvaline.ico",
+        .Icon = "FMorvaline",
     })
     , Annuler(*this, { .Left = 3120, .Top = 2760, .Width = 1455, .Height = 375, .TabIndex = 4,
                          .Caption = u"Annuler", .Cancel = true })

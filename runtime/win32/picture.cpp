@@ -95,8 +95,13 @@ Picture decodePicture(const void* data, std::size_t size)
     return picture;
 }
 
-Picture loadPictureResource(const std::wstring& name)
+Picture loadPictureResource(const char* id)
 {
+    std::wstring name;
+    for (const char* p = id; p && *p; ++p)
+        name += wchar_t(static_cast<unsigned char>(*p));
+    if (name.empty())
+        return {};
     HRSRC found = FindResourceW(nullptr, name.c_str(), MAKEINTRESOURCEW(10)); // RT_RCDATA
     if (!found)
         return {};
@@ -106,20 +111,6 @@ Picture loadPictureResource(const std::wstring& name)
     if (!data || !size)
         return {};
     return decodePicture(data, size);
-}
-
-std::wstring pictureResourceName(const char* picture)
-{
-    if (!picture)
-        return {};
-    const char* start = picture;
-    for (const char* p = picture; *p; ++p)
-        if (*p == '/' || *p == '\\' || *p == ':')
-            start = p + 1;
-    std::wstring name;
-    for (const char* p = start; *p; ++p)
-        name += wchar_t(static_cast<unsigned char>(*p));
-    return name;
 }
 
 }

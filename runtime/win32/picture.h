@@ -25,11 +25,8 @@ struct Picture {
 // empty when WIC cannot decode it. COM must be initialised on the thread.
 Picture decodePicture(const void* data, std::size_t size);
 
-// The RCDATA resource of the executable with that name; empty when there is none.
-Picture loadPictureResource(const std::wstring& name);
-
-// The resource name of a picture the program names by its file, in whatever folder or
-// resource scheme: the part after the last '/', '\\' or ':'.
-std::wstring pictureResourceName(const char* picture);
+// The picture of that neutral id: the executable's RCDATA resource of that name; empty
+// when there is none.
+Picture loadPictureResource(const char* id);
 
 }

@@ -114,7 +114,6 @@ void CALLBACK Scheduler::modalTick(HWND, UINT, UINT_PTR, DWORD)
 
 int MessageLoop::run(const std::function<bool(MSG&)>& filter)
 {
-    m_quit = false;
     for (;;) {
         m_scheduler.fireDue();
         MSG msg;

@@ -63,12 +63,13 @@ public:
     {
     }
 
-    // Until quit(), or a WM_QUIT; returns the code given.
+    // Until quit(), or a WM_QUIT; returns the code given. At once when quit() came first.
     int run(const std::function<bool(MSG&)>& filter);
     // Ends run() after the current message or tick, however busy the queue: WM_QUIT
     // comes only once the queue is empty. Posts one as well, so that a loop of the
     // system running inside (a message box) ends too.
     void quit(int code);
+    bool quitting() const { return m_quit; }
 
 private:
     Scheduler& m_scheduler;

@@ -58,11 +58,10 @@ TEST_F(PictureResource, DecodesEachSpriteAtItsImagesSizeNotItsScreens)
         const char* picture; // as the program names it
         const char* file;
     };
-    const Case cases[] = { { ":/sprites/FImage.gif", "sprites/FImage.gif" },
-        { ":/sprites/FImage2.gif", "sprites/FImage2.gif" } };
+    const Case cases[] = { { "FImage", "sprites/FImage.gif" }, { "FImage2", "sprites/FImage2.gif" } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        const Picture picture = rt::win32::loadPictureResource(rt::win32::pictureResourceName(c.picture));
+        const Picture picture = rt::win32::loadPictureResource(c.picture);
         ASSERT_FALSE(picture.empty());
         expectSamePixels(picture, readSource(c.file));
     }
@@ -70,17 +69,10 @@ TEST_F(PictureResource, DecodesEachSpriteAtItsImagesSizeNotItsScreens)
 
 TEST_F(PictureResource, IsEmptyWhenMissingOrNotAPicture)
 {
-    EXPECT_TRUE(rt::win32::loadPictureResource(L"NoSuch.gif").empty());
+    EXPECT_TRUE(rt::win32::loadPictureResource("NoSuch").empty());
+    EXPECT_TRUE(rt::win32::loadPictureResource(nullptr).empty());
     const char garbage[] = "GIF87a but nothing of a picture after it";
     EXPECT_TRUE(rt::win32::decodePicture(garbage, sizeof garbage).empty());
-}
-
-TEST(PictureResourceName, IsTheFileNameWhateverTheFolder)
-{
-    EXPECT_EQ(rt::win32::pictureResourceName(":/sprites/FImage.gif"), L"FImage.gif");
-    EXPECT_EQ(rt::win32::pictureResourceName("sprites\\FImage2.gif"), L"FImage2.gif");
-    EXPECT_EQ(rt::win32::pictureResourceName("FImage.gif"), L"FImage.gif");
-    EXPECT_EQ(rt::win32::pictureResourceName(nullptr), L"");
 }
 
 // A GIF whose 8x8 logical screen holds a 3x2 image at 2,3: the picture is the image.

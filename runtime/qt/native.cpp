@@ -1,12 +1,10 @@
-#include "native.h"
+#include "runtime/qt/native.h"
 
-#include "impl.h"
-#include "widgets.h"
+#include "runtime/qt/platform.h"
+#include "runtime/qt/widgets.h"
 
 #include <QGuiApplication>
 #include <QImage>
-
-#ifdef MORVALINE_X11
 
 #include <xcb/xcb.h>
 
@@ -15,9 +13,9 @@
 #include <unistd.h>
 #include <vector>
 
-namespace rt::detail {
+namespace rt::qt {
 
-std::unique_ptr<NativeSprites> NativeSprites::create()
+std::unique_ptr<NativeSprites> NativeSprites::create(QtPlatform& platform)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
@@ -42,14 +40,16 @@ std::unique_ptr<NativeSprites> NativeSprites::create()
     if (!bgrx || !visual || visual->red_mask != 0xff0000 || visual->green_mask != 0xff00 || visual->blue_mask != 0xff)
         return nullptr;
     std::unique_ptr<NativeSprites> sprites(
-        new NativeSprites(connection, screen->root, screen->root_visual, screen->root_depth));
+        new NativeSprites(platform, connection, screen->root, screen->root_visual, screen->root_depth));
     sprites->internAtoms();
     QCoreApplication::instance()->installNativeEventFilter(sprites.get());
     return sprites;
 }
 
-NativeSprites::NativeSprites(xcb_connection_t* connection, uint32_t root, uint32_t visual, uint8_t depth)
-    : m_connection(connection)
+NativeSprites::NativeSprites(
+    QtPlatform& platform, xcb_connection_t* connection, uint32_t root, uint32_t visual, uint8_t depth)
+    : m_platform(platform)
+    , m_connection(connection)
     , m_root(root)
     , m_visual(visual)
     , m_depth(depth)
@@ -91,7 +91,7 @@ uint32_t NativeSprites::background(const char* resource, int width, int height)
     auto found = m_pixmaps.find(key);
     if (found != m_pixmaps.end())
         return found->second;
-    QImage shown = resource ? picture(resource).toImage() : QImage();
+    QImage shown = resource ? m_platform.picture(resource).toImage() : QImage();
     QImage image(std::max(width, shown.width()), std::max(height, shown.height()), QImage::Format_RGB32);
     image.fill(Qt::black);
     if (!shown.isNull()) {
@@ -120,7 +120,8 @@ uint32_t NativeSprites::background(const char* resource, int width, int height)
     return pixmap;
 }
 
-uint32_t NativeSprites::createWindow(FormImpl& owner, int width, int height, const char* picture, const std::u16string& title)
+uint32_t NativeSprites::createWindow(
+    detail::WindowEvents& events, int width, int height, const char* picture, const String& title)
 {
     uint32_t window = xcb_generate_id(m_connection);
     const uint32_t mask = XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
@@ -142,7 +143,8 @@ uint32_t NativeSprites::createWindow(FormImpl& owner, int width, int height, con
     const uint32_t pid = uint32_t(getpid());
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, m_netWmPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
 
-    m_windows[window].owner = &owner;
+    m_windows[window].events = &events;
+    m_windows[window].picture = picture;
     m_pending = true;
     return window;
 }
@@ -202,7 +204,7 @@ void NativeSprites::send(uint32_t window, Record& r)
 {
     if (r.resize) {
         // A larger window needs a larger background, so nothing tiles.
-        const uint32_t back[] = { background(r.owner->design.Picture, r.width, r.height) };
+        const uint32_t back[] = { background(r.picture, r.width, r.height) };
         xcb_change_window_attributes(m_connection, window, XCB_CW_BACK_PIXMAP, back);
         const uint32_t size[] = { uint32_t(std::max(1, r.width)), uint32_t(std::max(1, r.height)) };
         xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
@@ -266,28 +268,46 @@ bool NativeSprites::nativeEventFilter(const QByteArray& eventType, void* message
     auto found = m_windows.find(window);
     if (found == m_windows.end())
         return false;
-    found->second.owner->mouseMoved(x, y, entering);
+    found->second.events->mouseMoved(x, y, entering);
     flush();
     return true;
 }
 
+
+NativeWindow::NativeWindow(NativeSprites& sprites, const detail::WindowSpec& spec, detail::WindowEvents& events)
+    : m_sprites(sprites)
+    , m_window(sprites.createWindow(events, spec.client.width, spec.client.height, spec.picture, spec.caption))
+    , m_at { 0, 0, spec.client.width, spec.client.height }
+{
+    setGeometry(spec.client, true);
 }
 
-#else // no X11: every sprite window is a widget
-
-namespace rt::detail {
-
-std::unique_ptr<NativeSprites> NativeSprites::create() { return nullptr; }
-NativeSprites::~NativeSprites() = default;
-uint32_t NativeSprites::createWindow(FormImpl&, int, int, const char*, const std::u16string&) { return 0; }
-void NativeSprites::destroyWindow(uint32_t) { }
-void NativeSprites::move(uint32_t, int, int) { }
-void NativeSprites::resize(uint32_t, int, int) { }
-void NativeSprites::map(uint32_t) { }
-void NativeSprites::unmap(uint32_t) { }
-void NativeSprites::flush() { }
-bool NativeSprites::nativeEventFilter(const QByteArray&, void*, qintptr*) { return false; }
-
+NativeWindow::~NativeWindow()
+{
+    m_sprites.destroyWindow(m_window);
 }
 
-#endif
+void NativeWindow::setGeometry(const detail::Rect& client, bool)
+{
+    if (client.width != m_at.width || client.height != m_at.height)
+        m_sprites.resize(m_window, client.width, client.height);
+    if (client.x != m_at.x || client.y != m_at.y)
+        m_sprites.move(m_window, client.x, client.y);
+    m_at = client;
+}
+
+void NativeWindow::show()
+{
+    if (!m_mapped)
+        m_sprites.map(m_window);
+    m_mapped = true;
+}
+
+void NativeWindow::hide()
+{
+    if (m_mapped)
+        m_sprites.unmap(m_window);
+    m_mapped = false;
+}
+
+}

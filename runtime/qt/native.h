@@ -5,6 +5,8 @@
 // so exposures cost the program nothing; a move is one request, with no round trip and
 // no event back. Only the pointer's entering and moving over a window come back.
 
+#include "runtime/core/platform.h"
+
 #include <QAbstractNativeEventFilter>
 
 #include <cstdint>
@@ -17,17 +19,17 @@
 
 struct xcb_connection_t;
 
-namespace rt::detail {
+namespace rt::qt {
 
-class FormImpl;
+class QtPlatform;
 
 class NativeSprites final : public QAbstractNativeEventFilter {
 public:
     // None when the platform is not X11 or the screen's format is one we do not draw.
-    static std::unique_ptr<NativeSprites> create();
+    static std::unique_ptr<NativeSprites> create(QtPlatform& platform);
     ~NativeSprites() override;
 
-    uint32_t createWindow(FormImpl& owner, int width, int height, const char* picture, const std::u16string& title);
+    uint32_t createWindow(detail::WindowEvents& events, int width, int height, const char* picture, const String& title);
     void destroyWindow(uint32_t window);
     void move(uint32_t window, int x, int y);
     void resize(uint32_t window, int width, int height);
@@ -40,11 +42,12 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
-    NativeSprites(xcb_connection_t* connection, uint32_t root, uint32_t visual, uint8_t depth);
+    NativeSprites(QtPlatform& platform, xcb_connection_t* connection, uint32_t root, uint32_t visual, uint8_t depth);
     uint32_t background(const char* picture, int width, int height);
     uint32_t atom(const char* name);
     void internAtoms();
 
+    QtPlatform& m_platform;
     xcb_connection_t* m_connection;
     uint32_t m_root;
     uint32_t m_visual;
@@ -54,7 +57,8 @@ private:
     uint32_t m_utf8String = 0;
     uint32_t m_netWmPid = 0;
     struct Record {
-        FormImpl* owner = nullptr;
+        detail::WindowEvents* events = nullptr;
+        const char* picture = nullptr;
         bool dirty = false;
         bool move = false;
         bool resize = false;
@@ -67,6 +71,31 @@ private:
     std::unordered_map<uint32_t, Record> m_windows;
     std::vector<uint32_t> m_dirty;
     std::map<std::tuple<std::string, int, int>, uint32_t> m_pixmaps;
+};
+
+// A sprite window of the X11 path: a peer with no controls, drawn by the server.
+class NativeWindow final : public detail::WindowPeer {
+public:
+    NativeWindow(NativeSprites& sprites, const detail::WindowSpec& spec, detail::WindowEvents& events);
+    ~NativeWindow() override;
+
+    void setCaption(const String&) override { }
+    void setGeometry(const detail::Rect& client, bool placed) override;
+    void show() override;
+    void hide() override;
+    void repaint() override { } // the server paints the background itself
+    std::pair<int, int> frameSize() const override { return { 0, 0 }; }
+    std::unique_ptr<detail::ControlPeer> createControl(const detail::ControlSpec&, detail::ControlEvents&) override
+    {
+        return nullptr;
+    }
+    void setTabOrder(const std::vector<detail::ControlPeer*>&) override { }
+
+private:
+    NativeSprites& m_sprites;
+    uint32_t m_window;
+    detail::Rect m_at;
+    bool m_mapped = false;
 };
 
 }

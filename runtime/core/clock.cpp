@@ -1,43 +1,8 @@
-#include "clock.h"
-
-#include "impl.h"
-
-#include <QTimer>
+#include "runtime/core/clock.h"
 
 #include <algorithm>
 
 namespace rt::detail {
-
-RealClock::~RealClock() = default;
-
-void RealClock::start(TimerSlot& slot, int32_t interval)
-{
-    if (!slot.qtimer) {
-        slot.qtimer = new QTimer;
-        slot.qtimer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(slot.qtimer, &QTimer::timeout, slot.qtimer, [&slot] {
-            if (Runtime* runtime = Runtime::current())
-                runtime->dispatch(slot.fire);
-        });
-    }
-    slot.active = true;
-    slot.interval = interval;
-    slot.qtimer->start(interval);
-}
-
-void RealClock::stop(TimerSlot& slot)
-{
-    slot.active = false;
-    if (slot.qtimer)
-        slot.qtimer->stop();
-}
-
-void RealClock::forget(TimerSlot& slot)
-{
-    slot.active = false;
-    delete slot.qtimer;
-    slot.qtimer = nullptr;
-}
 
 void ManualClock::start(TimerSlot& slot, int32_t interval)
 {
@@ -59,13 +24,10 @@ void ManualClock::forget(TimerSlot& slot)
     std::erase(m_slots, &slot);
 }
 
-void ManualClock::advance(int64_t milliseconds)
+void ManualClock::advance(int64_t milliseconds, const std::function<bool()>& halted)
 {
     const int64_t target = m_now + milliseconds;
-    for (;;) {
-        Runtime* runtime = Runtime::current();
-        if (!runtime || runtime->ended())
-            break;
+    while (!halted()) {
         TimerSlot* next = nullptr;
         for (TimerSlot* slot : m_slots) {
             if (!slot->active || slot->due > target)
@@ -79,7 +41,7 @@ void ManualClock::advance(int64_t milliseconds)
         next->due += next->interval;
         // The handler may forget this slot (its window unloaded); copy what it runs.
         std::function<void()> fire = next->fire;
-        runtime->dispatch(fire);
+        fire();
     }
     m_now = std::max(m_now, target);
 }

@@ -1,6 +1,6 @@
-#include "variant.h"
+#include "runtime/variant.h"
 
-#include "error.h"
+#include "runtime/error.h"
 
 #include <charconv>
 #include <cmath>

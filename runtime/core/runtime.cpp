@@ -1,0 +1,269 @@
+#include "runtime/forms.h"
+
+#include "runtime/core/impl.h"
+#include "runtime/core/text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace rt {
+
+namespace detail {
+
+Runtime* Runtime::s_current = nullptr;
+
+Runtime::Runtime(Options options)
+    : m_platform(std::move(options.platform))
+    , m_clock(std::move(options.clock))
+    , m_random(std::move(options.random))
+{
+    // Handlers reach the run time through globals (Screen, Rnd, End): two would mix.
+    if (s_current || !m_platform)
+        Raise(ErrorCode::InvalidCall);
+    if (!m_clock)
+        m_clock = m_platform->createClock();
+    if (!m_random)
+        m_random = std::make_unique<DefaultRandom>();
+    SetDecimalSeparator(m_platform->decimalSeparator());
+    s_current = this;
+}
+
+Runtime::~Runtime()
+{
+    m_ended = true;
+    stopEverything();
+    m_released.clear();
+    m_shared.clear();
+    m_loaded.clear();
+    s_current = nullptr;
+}
+
+Runtime& Runtime::get()
+{
+    if (!s_current)
+        Raise(ErrorCode::InvalidCall);
+    return *s_current;
+}
+
+void Runtime::dispatch(const std::function<void()>& handler)
+{
+    if (m_ended)
+        return;
+    ++m_depth;
+    try {
+        handler();
+    } catch (const EndSignal&) {
+        finish(0);
+    } catch (const Error& error) {
+        report(error.what(), int(error.code()));
+    } catch (const std::bad_alloc&) {
+        report(Error(ErrorCode::OutOfMemory).what(), int(ErrorCode::OutOfMemory));
+    } catch (const std::exception&) {
+        report(Error(ErrorCode::InvalidCall).what(), int(ErrorCode::InvalidCall));
+    }
+    --m_depth;
+    if (m_depth == 0) {
+        m_released.clear();
+        m_platform->flush();
+    }
+}
+
+void Runtime::start(std::shared_ptr<Form> form)
+{
+    dispatch([&] {
+        FormImpl& impl = Access::impl(*form);
+        impl.ensureLoaded();
+        impl.show();
+        // Raised by the layer right after the first show, whatever the window manager
+        // does with the focus.
+        m_active = &impl;
+        form->Form_Activate();
+    });
+}
+
+void Runtime::registerLoaded(Form& form)
+{
+    m_loaded.push_back(form.shared_from_this());
+}
+
+void Runtime::unload(Form& form)
+{
+    FormImpl& impl = Access::impl(form);
+    if (impl.state == FormImpl::State::Unloaded)
+        return;
+    for (Control* control : impl.controls)
+        Access::impl(*control).unloaded();
+    impl.destroyWindow();
+    impl.state = FormImpl::State::Unloaded;
+    impl.visible = false;
+    impl.shownOnce = false;
+    impl.placedByProgram = false;
+    forget(impl);
+    for (auto it = m_loaded.begin(); it != m_loaded.end(); ++it) {
+        if (it->get() == &form) {
+            // Freed once no handler runs: the caller may be one of its own.
+            m_released.push_back(std::move(*it));
+            m_loaded.erase(it);
+            break;
+        }
+    }
+    if (m_loaded.empty())
+        finish(0);
+}
+
+void Runtime::end()
+{
+    m_ended = true;
+    stopEverything();
+    throw EndSignal {};
+}
+
+void Runtime::windowActivated(FormImpl& form)
+{
+    if (m_ended || m_active == &form)
+        return;
+    bool fromOwnWindow = m_active != nullptr;
+    m_active = &form;
+    if (fromOwnWindow)
+        dispatch([&] { form.form.Form_Activate(); });
+}
+
+void Runtime::forget(FormImpl& form)
+{
+    if (m_active == &form)
+        m_active = nullptr;
+}
+
+std::vector<Form*> Runtime::loadedForms() const
+{
+    std::vector<Form*> forms;
+    for (auto& form : m_loaded)
+        forms.push_back(form.get());
+    return forms;
+}
+
+int Runtime::toPixelsX(double twips)
+{
+    double pixels = std::nearbyint(twips / twipsPerPixelX());
+    return int(std::clamp(pixels, -30000.0, 30000.0));
+}
+
+int Runtime::toPixelsY(double twips)
+{
+    double pixels = std::nearbyint(twips / twipsPerPixelY());
+    return int(std::clamp(pixels, -30000.0, 30000.0));
+}
+
+int Runtime::messageBox(const String& prompt, int buttons, const String& title)
+{
+    BoxIcon icon = BoxIcon::NoIcon;
+    switch (buttons & 0x70) {
+    case 16:
+        icon = BoxIcon::Critical;
+        break;
+    case 32:
+        icon = BoxIcon::Question;
+        break;
+    case 48:
+        icon = BoxIcon::Warning;
+        break;
+    case 64:
+        icon = BoxIcon::Information;
+        break;
+    }
+    WindowPeer* owner = m_active && m_active->visible ? m_active->peer.get() : nullptr;
+    ++m_boxes;
+    m_platform->messageBox(title, prompt, icon, owner);
+    --m_boxes;
+    // Keys pressed at the box that its closing left queued go nowhere.
+    m_platform->discardQueuedInput();
+    // Something inside the box's loop may have ended the program: so does this handler.
+    if (m_ended)
+        throw EndSignal {};
+    return 1;
+}
+
+void Runtime::stopEverything()
+{
+    for (auto& form : m_loaded) {
+        FormImpl& impl = Access::impl(*form);
+        for (Control* control : impl.controls)
+            m_clock->stop(Access::impl(*control).slot);
+        impl.destroyWindow();
+    }
+    m_active = nullptr;
+}
+
+void Runtime::finish(int status)
+{
+    m_ended = true;
+    stopEverything();
+    if (m_exitStatus < 0)
+        m_exitStatus = status;
+    m_platform->quit(m_exitStatus);
+}
+
+void Runtime::report(const char* message, int number)
+{
+    // No handler runs while the report is up, nor afterwards.
+    m_ended = true;
+    stopEverything();
+    String text = u"Erreur d'exécution '" + fromUtf8(std::to_string(number)) + u"' :\r\n\r\n" + fromUtf8(message);
+    std::fprintf(stderr, "Morvaline: %s\n", toUtf8(oneLine(text)).c_str());
+    ++m_boxes;
+    m_platform->messageBox(u"Morvaline", text, BoxIcon::Critical, nullptr);
+    --m_boxes;
+    finish(1);
+}
+
+float DefaultRandom::next()
+{
+    // splitmix64; the top 24 bits make a single-precision value in [0, 1) exactly.
+    uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return float(z >> 40) * (1.0f / 16777216.0f);
+}
+
+int runProgram(std::unique_ptr<Platform> platform, std::shared_ptr<Form> (*makeStartup)())
+{
+    int status = 0;
+    Runtime runtime({ .platform = std::move(platform) });
+    runtime.start(makeStartup());
+    if (!runtime.ended())
+        status = runtime.platform().exec();
+    if (runtime.exitStatus() >= 0)
+        status = runtime.exitStatus();
+    return status;
+}
+
+}
+
+using detail::Runtime;
+
+const ScreenObject Screen {
+    ReadOnly<float>([] { return Runtime::get().screenWidth(); }),
+    ReadOnly<float>([] { return Runtime::get().screenHeight(); }),
+    ReadOnly<float>([] { return Runtime::get().twipsPerPixelX(); }),
+    ReadOnly<float>([] { return Runtime::get().twipsPerPixelY(); }),
+};
+
+float Rnd()
+{
+    return Runtime::get().rnd();
+}
+
+int MsgBox(const String& prompt, int buttons, const String& title)
+{
+    return Runtime::get().messageBox(prompt, buttons, title);
+}
+
+void End()
+{
+    Runtime::get().end();
+}
+
+}

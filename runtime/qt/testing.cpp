@@ -1,0 +1,520 @@
+#include "runtime/testing.h"
+
+#include "runtime/core/impl.h"
+#include "runtime/qt/platform.h"
+#include "runtime/qt/testing_qt.h"
+#include "runtime/qt/widgets.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+
+namespace rt::testing {
+
+using detail::Access;
+using detail::Runtime;
+
+namespace {
+
+class ScriptedRandom final : public detail::RandomSource {
+public:
+    explicit ScriptedRandom(std::vector<float> values, int& draws)
+        : m_values(values.begin(), values.end())
+        , m_draws(draws)
+    {
+    }
+    float next() override
+    {
+        ++m_draws;
+        if (m_values.empty())
+            Raise(ErrorCode::InvalidCall); // the test drew more than it scripted
+        float value = m_values.front();
+        m_values.pop_front();
+        return value;
+    }
+
+private:
+    std::deque<float> m_values;
+    int& m_draws;
+};
+
+class CountingRandom final : public detail::RandomSource {
+public:
+    explicit CountingRandom(int& draws)
+        : m_draws(draws)
+    {
+    }
+    float next() override
+    {
+        ++m_draws;
+        return m_inner.next();
+    }
+
+private:
+    detail::DefaultRandom m_inner;
+    int& m_draws;
+};
+
+Qt::Key qtKey(Key key)
+{
+    switch (key) {
+    case Key::Enter:
+        return Qt::Key_Return;
+    case Key::Escape:
+        return Qt::Key_Escape;
+    case Key::Tab:
+        return Qt::Key_Tab;
+    case Key::BackTab:
+        return Qt::Key_Backtab;
+    case Key::Space:
+        return Qt::Key_Space;
+    case Key::Backspace:
+        return Qt::Key_Backspace;
+    case Key::Delete:
+        return Qt::Key_Delete;
+    case Key::Left:
+        return Qt::Key_Left;
+    case Key::Right:
+        return Qt::Key_Right;
+    case Key::Home:
+        return Qt::Key_Home;
+    case Key::End:
+        return Qt::Key_End;
+    case Key::A:
+        return Qt::Key_A;
+    }
+    return Qt::Key_unknown;
+}
+
+QString keyText(Key key)
+{
+    switch (key) {
+    case Key::Enter:
+        return QStringLiteral("\r");
+    case Key::Escape:
+        return QString(QChar(27));
+    case Key::Tab:
+        return QStringLiteral("\t");
+    case Key::Space:
+        return QStringLiteral(" ");
+    case Key::A:
+        return QStringLiteral("a");
+    default:
+        return {};
+    }
+}
+
+int style(QMessageBox::Icon icon)
+{
+    switch (icon) {
+    case QMessageBox::Critical:
+        return 16;
+    case QMessageBox::Question:
+        return 32;
+    case QMessageBox::Warning:
+        return 48;
+    case QMessageBox::Information:
+        return 64;
+    default:
+        return 0;
+    }
+}
+
+}
+
+QWidget* widget(Form& form)
+{
+    auto* window = dynamic_cast<qt::WidgetWindow*>(Access::impl(form).peer.get());
+    return window ? window->widget() : nullptr;
+}
+
+QWidget* widget(Control& control)
+{
+    auto* peer = dynamic_cast<qt::WidgetControl*>(Access::impl(control).peer.get());
+    return peer ? peer->widget() : nullptr;
+}
+
+struct Session::State {
+    detail::ManualClock* clock = nullptr;
+    std::unique_ptr<Runtime> runtime;
+    int draws = 0;
+    std::vector<MessageRecord> messages;
+    std::vector<Key> boxKeys;
+    QTimer answerer;
+    bool queueing = false;
+
+    // A key event goes to the focused widget of the window that has the keyboard when
+    // it is given, as the X server addresses it; queued, it waits in Qt's queue.
+    void key(QWidget* target, Key key)
+    {
+        if (!target)
+            return;
+        if (!queueing) {
+            QTest::keyClick(target, qtKey(key));
+            return;
+        }
+        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, qtKey(key), Qt::NoModifier, keyText(key)));
+        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, qtKey(key), Qt::NoModifier, keyText(key)));
+    }
+
+    void mouse(QWidget* target, QPoint at, Qt::MouseButton button, bool twice)
+    {
+        if (!target)
+            return;
+        if (!queueing) {
+            if (twice)
+                QTest::mouseDClick(target, button, Qt::NoModifier, at);
+            else
+                QTest::mouseClick(target, button, Qt::NoModifier, at);
+            return;
+        }
+        QPointF global = target->mapToGlobal(QPointF(at));
+        auto post = [&](QEvent::Type type, Qt::MouseButtons held) {
+            QCoreApplication::postEvent(target, new QMouseEvent(type, QPointF(at), global, button, held, Qt::NoModifier));
+        };
+        post(QEvent::MouseButtonPress, button);
+        post(QEvent::MouseButtonRelease, Qt::NoButton);
+        if (twice) {
+            post(QEvent::MouseButtonDblClick, button);
+            post(QEvent::MouseButtonRelease, Qt::NoButton);
+        }
+    }
+};
+
+Session::Session()
+    : m_state(std::make_unique<State>())
+{
+    auto clock = std::make_unique<detail::ManualClock>();
+    m_state->clock = clock.get();
+    m_state->runtime = std::make_unique<Runtime>(Runtime::Options {
+        .platform = std::make_unique<qt::QtPlatform>(qt::QtPlatform::Options {}),
+        .clock = std::move(clock),
+        .random = std::make_unique<CountingRandom>(m_state->draws),
+    });
+    // Answers every modal box as soon as its loop runs, and keeps what it showed.
+    m_state->answerer.setInterval(0);
+    QObject::connect(&m_state->answerer, &QTimer::timeout, [state = m_state.get()] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(top);
+            if (!box || !box->isVisible() || box->property("answered").toBool())
+                continue;
+            box->setProperty("answered", true);
+            state->messages.push_back({ qt::fromQt(box->windowTitle()), qt::fromQt(box->text()), style(box->icon()) });
+            if (state->boxKeys.empty()) {
+                box->accept();
+                continue;
+            }
+            // Every key at once, addressed to the box.
+            QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+            bool was = state->queueing;
+            state->queueing = true;
+            for (Key key : state->boxKeys)
+                state->key(target, key);
+            state->queueing = was;
+            state->boxKeys.clear();
+        }
+    });
+    m_state->answerer.start();
+}
+
+Session::~Session()
+{
+    m_state->answerer.stop();
+    m_state->runtime.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void Session::startForm(std::shared_ptr<Form> form)
+{
+    m_state->runtime->start(std::move(form));
+}
+
+void Session::advance(int64_t milliseconds)
+{
+    Runtime& runtime = *m_state->runtime;
+    m_state->clock->advance(milliseconds, [&runtime] { return runtime.ended(); });
+}
+
+int64_t Session::now() const
+{
+    return m_state->clock->now();
+}
+
+void Session::scriptRandom(std::vector<float> values)
+{
+    m_state->runtime->setRandom(std::make_unique<ScriptedRandom>(std::move(values), m_state->draws));
+}
+
+int Session::draws() const
+{
+    return m_state->draws;
+}
+
+bool Session::ended() const
+{
+    return m_state->runtime->ended();
+}
+
+int Session::exitStatus() const
+{
+    return m_state->runtime->exitStatus();
+}
+
+const std::vector<MessageRecord>& Session::messages() const
+{
+    return m_state->messages;
+}
+
+void Session::answerNextBoxWith(std::vector<Key> keys)
+{
+    m_state->boxKeys = std::move(keys);
+}
+
+void Session::dispatch(const std::function<void()>& handler)
+{
+    m_state->runtime->dispatch(handler);
+}
+
+std::vector<Form*> Session::loadedForms() const
+{
+    return m_state->runtime->loadedForms();
+}
+
+bool Session::isLoaded(Form& form) const
+{
+    return Access::impl(form).state != detail::FormImpl::State::Unloaded;
+}
+
+void Session::processEvents()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void Session::type(TextBox& box, const String& text)
+{
+    QWidget* target = widget(box);
+    if (!target)
+        return;
+    target->setFocus(Qt::OtherFocusReason);
+    if (!m_state->queueing) {
+        QTest::keyClicks(target, qt::toQt(text));
+        return;
+    }
+    for (QChar c : qt::toQt(text)) {
+        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, QString(c)));
+        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c)));
+    }
+}
+
+void Session::retype(TextBox& box, const String& text)
+{
+    QWidget* target = widget(box);
+    if (!target)
+        return;
+    target->setFocus(Qt::OtherFocusReason);
+    if (!m_state->queueing) {
+        QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+        if (text.empty())
+            QTest::keyClick(target, Qt::Key_Delete);
+    } else {
+        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier));
+        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, Qt::Key_A, Qt::ControlModifier));
+        if (text.empty())
+            m_state->key(target, Key::Delete);
+    }
+    type(box, text);
+}
+
+void Session::press(Key key)
+{
+    QWidget* target = QApplication::focusWidget();
+    if (!target)
+        target = QApplication::activeWindow();
+    m_state->key(target, key);
+}
+
+void Session::press(Form& form, Key key)
+{
+    QWidget* window = widget(form);
+    if (!window)
+        return;
+    m_state->key(window->focusWidget() ? window->focusWidget() : window, key);
+}
+
+void Session::click(CommandButton& button)
+{
+    QWidget* target = widget(button);
+    if (target)
+        m_state->mouse(target, target->rect().center(), Qt::LeftButton, false);
+}
+
+void Session::click(Form& form, int x, int y, Button button)
+{
+    QWidget* window = widget(form);
+    if (!window)
+        return;
+    QWidget* target = window->childAt(x, y);
+    if (!target)
+        target = window;
+    m_state->mouse(target, target->mapFrom(window, QPoint(x, y)),
+        button == Button::Left ? Qt::LeftButton : Qt::RightButton, false);
+}
+
+void Session::doubleClick(Form& form, int x, int y)
+{
+    QWidget* window = widget(form);
+    if (!window)
+        return;
+    QWidget* target = window->childAt(x, y);
+    if (!target)
+        target = window;
+    m_state->mouse(target, target->mapFrom(window, QPoint(x, y)), Qt::LeftButton, true);
+}
+
+void Session::doubleClick(Label& label)
+{
+    QWidget* target = widget(label);
+    if (target)
+        m_state->mouse(target, QPoint(2, 2), Qt::LeftButton, true);
+}
+
+void Session::close(Form& form)
+{
+    QWidget* window = widget(form);
+    if (!window)
+        return;
+    if (!m_state->queueing) {
+        window->close();
+        return;
+    }
+    QCoreApplication::postEvent(window, new QCloseEvent);
+}
+
+void Session::pointTo(Form& form, int x, int y)
+{
+    detail::FormImpl& impl = Access::impl(form);
+    QWidget* window = widget(form);
+    if (!window) {
+        // Drawn on the X server: the pointer's enter comes as the server sends it.
+        if (impl.peer)
+            static_cast<detail::WindowEvents&>(impl).mouseMoved(x, y, true);
+        return;
+    }
+    if (!m_state->queueing) {
+        QTest::mouseMove(window->windowHandle() ? static_cast<QWidget*>(window) : window, QPoint(x, y));
+        return;
+    }
+    QCoreApplication::postEvent(window,
+        new QMouseEvent(QEvent::MouseMove, QPointF(x, y), window->mapToGlobal(QPointF(x, y)), Qt::NoButton,
+            Qt::NoButton, Qt::NoModifier));
+}
+
+void Session::mapFromOutside(Form& form)
+{
+    // What the X server tells a program whose hidden window another program mapped: the
+    // map, then the window manager's focus.
+    detail::FormImpl& impl = Access::impl(form);
+    if (!impl.peer)
+        return;
+    static_cast<detail::WindowEvents&>(impl).mapped();
+    if (QWidget* window = widget(form)) {
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(window, &activate);
+    }
+}
+
+void Session::queued(const std::function<void()>& inputs)
+{
+    m_state->queueing = true;
+    inputs();
+    m_state->queueing = false;
+    processEvents();
+}
+
+String Session::shown(Control& control)
+{
+    QWidget* target = widget(control);
+    if (auto* button = qobject_cast<QPushButton*>(target))
+        return qt::fromQt(button->text());
+    if (auto* line = qobject_cast<QLineEdit*>(target))
+        return qt::fromQt(line->text());
+    if (auto* area = qobject_cast<QPlainTextEdit*>(target))
+        return qt::fromQt(area->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+    if (auto* label = qobject_cast<QLabel*>(target))
+        return qt::fromQt(label->text());
+    return {};
+}
+
+bool Session::onScreen(Form& form)
+{
+    QWidget* window = widget(form);
+    if (window)
+        return window->isVisible();
+    return Access::impl(form).peer && Access::impl(form).visible;
+}
+
+bool Session::onScreen(Control& control)
+{
+    QWidget* target = widget(control);
+    return target && target->isVisible();
+}
+
+bool Session::enabled(Control& control)
+{
+    QWidget* target = widget(control);
+    return target && target->isEnabled();
+}
+
+bool Session::focused(Control& control)
+{
+    QWidget* target = widget(control);
+    return target && QApplication::focusWidget() == target;
+}
+
+bool Session::hasWindow(Form& form)
+{
+    return Access::impl(form).peer != nullptr;
+}
+
+Rect Session::client(Form& form)
+{
+    QWidget* window = widget(form);
+    if (!window)
+        return {};
+    QRect r = window->geometry();
+    return { r.x(), r.y(), r.width(), r.height() };
+}
+
+Rect Session::frame(Form& form)
+{
+    QWidget* window = widget(form);
+    if (!window)
+        return {};
+    QRect r = window->frameGeometry();
+    return { r.x(), r.y(), r.width(), r.height() };
+}
+
+Rect Session::geometry(Control& control)
+{
+    QWidget* target = widget(control);
+    if (!target)
+        return {};
+    QRect r = target->geometry();
+    return { r.x(), r.y(), r.width(), r.height() };
+}
+
+String Session::title(Form& form)
+{
+    QWidget* window = widget(form);
+    return window ? qt::fromQt(window->windowTitle()) : String();
+}
+
+}

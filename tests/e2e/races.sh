@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Input that reaches the program in the same burst as the "Oui" that launches the sprites
+# (a bouncing key, a fast triple-click), and a hidden wizard mapped by another program:
+# none of it may reach the hidden wizard. Each case must end with the stop window and
+# every sprite shown, no box, and the double-click ending the program with status 0.
+# Usage: races.sh path/to/morvaline
+set -u
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+app=${1:?usage: races.sh path/to/morvaline}
+
+desk_start
+
+no_box() {
+    local title
+    for title in Information Morvaline; do
+        desk_find_window "$title" >/dev/null && return 1
+    done
+    return 0
+}
+
+# check_after CASE: the launch happened and nothing else did.
+check_after() {
+    MV_STOP=$(desk_wait_window "Stop !" 5) || desk_die "$1: no stop window within 5 s: $(tail -n 3 "$DESK_APP_LOG")"
+    sleep 1.5 # the penguin's first tick comes at 1.1 s
+    desk_alive "$DESK_APP_PID" || desk_die "$1: the program ended: $(tail -n 3 "$DESK_APP_LOG")"
+    no_box || desk_die "$1: a box is up: $(tail -n 3 "$DESK_APP_LOG")"
+    mv_check_stop
+    local shown
+    shown=$(desk_override_windows "$DESK_APP_PID" | wc -l)
+    ((shown == 2)) || desk_die "$1: $shown sprite windows shown, expected 2"
+    grep -q "Erreur" "$DESK_APP_LOG" && desk_die "$1: the program reported: $(grep Erreur "$DESK_APP_LOG")"
+    mv_dblclick_stop 27 8
+    mv_check_ended 3
+    desk_log "$1: launched, nothing reached the hidden wizard"
+}
+
+# MV_RACES picks some of the cases.
+read -r -a cases <<<"${MV_RACES:-keys-return-escape keys-return-x3 click-x3 windowmap}"
+for case in "${cases[@]}"; do
+    mv_start "$app"
+    mv_walk Camille 1 1
+    case $case in
+    keys-return-escape) xdotool key --delay 0 Return Escape ;;
+    keys-return-x3) xdotool key --delay 0 Return Return Return ;;
+    click-x3)
+        read -r x y _ <<<"$(desk_geometry "$MV_WIZARD")"
+        # "Oui" is the button at 104,184 97x25 of the client area.
+        xdotool mousemove $((x + 152)) $((y + 196)) click --repeat 3 --delay 0 1
+        ;;
+    windowmap)
+        desk_key Return
+        desk_wait_window "Stop !" 5 >/dev/null || desk_die "windowmap: no stop window"
+        xdotool windowmap "$MV_WIZARD"
+        sleep 0.5
+        read -r _ _ _ _ m _ <<<"$(desk_geometry "$MV_WIZARD")"
+        [ "$m" = IsUnMapped ] || desk_die "windowmap: the wizard stays mapped ($m) after another program mapped it"
+        ;;
+    esac
+    check_after "$case"
+done
+desk_finish races
