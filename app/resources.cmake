@@ -37,4 +37,25 @@ if(UNIX AND NOT APPLE)
           DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
   install(FILES "${CMAKE_CURRENT_LIST_DIR}/morvaline.png"
           DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps")
+
+  # AppStream data for software centres. An AppStream id must be a reverse domain name:
+  # this one follows the placeholder home page and changes with it.
+  set(MORVALINE_APPSTREAM_ID org.example.morvaline)
+  set(MORVALINE_TOUR_URL "${PROJECT_HOMEPAGE_URL}/raw/main/docs/tour")
+  set(morvaline_metainfo "${CMAKE_CURRENT_BINARY_DIR}/${MORVALINE_APPSTREAM_ID}.metainfo.xml")
+  configure_file("${CMAKE_CURRENT_LIST_DIR}/morvaline.metainfo.xml.in" "${morvaline_metainfo}" @ONLY)
+  install(FILES "${morvaline_metainfo}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+
+  # Manual pages are installed compressed; -n keeps the date out, so builds are alike.
+  find_program(MORVALINE_GZIP gzip REQUIRED)
+  set(morvaline_man "${CMAKE_CURRENT_BINARY_DIR}/morvaline.6.gz")
+  add_custom_command(
+    OUTPUT "${morvaline_man}"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_CURRENT_LIST_DIR}/morvaline.6" "${CMAKE_CURRENT_BINARY_DIR}/morvaline.6"
+    COMMAND "${MORVALINE_GZIP}" -9nf "${CMAKE_CURRENT_BINARY_DIR}/morvaline.6"
+    DEPENDS "${CMAKE_CURRENT_LIST_DIR}/morvaline.6"
+    COMMENT "Compressing the manual page"
+    VERBATIM)
+  add_custom_target(morvaline_man ALL DEPENDS "${morvaline_man}")
+  install(FILES "${morvaline_man}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
 endif()

@@ -12,7 +12,12 @@
 
 namespace rt::testing {
 
-enum class Key { Enter, Escape, Tab, BackTab, Space, Backspace, Delete, Left, Right, Home, End, A };
+enum class Key {
+    Enter, KeypadEnter, Escape, Tab, BackTab, Space, Backspace, Delete, Insert, Left, Right, Home, End,
+    A, C, K, V, X, Y, Z, // with Control, the editing shortcuts
+};
+// Held with a key; or'ed together.
+enum Modifier : unsigned { NoModifier = 0, WithShift = 1, WithControl = 2 };
 enum class Button { Left, Right };
 
 struct Rect {
@@ -23,12 +28,39 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// A top-level window shown or hidden, as the platform saw it.
+struct WindowChange {
+    Form* form = nullptr; // null for a window that is no form (a message box)
+    String title;
+    bool shown = false; // or hidden
+    int x = 0; // the outer top-left at that moment
+    int y = 0;
+};
+
+// The back end set up for tests, for the life of the process, before any Session: on Qt,
+// the offscreen platform with one 1280 x 1024 screen at 96 dpi (MORVALINE_SCREENS may
+// name another screen file). Quiet drops the back end's warnings (a fuzzer provokes many
+// on purpose) and keeps its errors.
+class BackEnd {
+public:
+    BackEnd(int argc, char** argv, bool quiet = false);
+    ~BackEnd();
+    BackEnd(const BackEnd&) = delete;
+    BackEnd& operator=(const BackEnd&) = delete;
+
+    struct State;
+
+private:
+    std::unique_ptr<State> m_state;
+};
+
 struct MessageRecord {
     String title;
     String text;
     int style = 0; // the MsgBox style of its icon: 16 critical, 48 warning...
 };
 
+// The program's run in a test; one at a time. It starts with the pointer off every window.
 class Session {
 public:
     Session();
@@ -77,6 +109,10 @@ public:
     void retype(TextBox& box, const String& text); // selects all, then types (or deletes)
     void press(Key key); // to the focused control of the active window
     void press(Form& form, Key key); // to the window's focused control, or the window
+    void press(Form& form, Key key, unsigned modifiers);
+    void type(Form& form, const String& text); // to the window's focused control, a key a character
+    void commit(Form& form, const String& text); // the whole text at once, as an input method gives it
+    void setClipboard(const String& text); // what a paste inserts; empty clears it
     void click(CommandButton& button);
     void click(Form& form, int x, int y, Button button = Button::Left);
     void doubleClick(Form& form, int x, int y);
@@ -84,6 +120,7 @@ public:
     void close(Form& form); // the close box, or the window manager's close
     void pointTo(Form& form, int x, int y); // the pointer moves onto the window, there
     void mapFromOutside(Form& form); // another program maps the window
+    void activate(Form& form); // the window manager gives the window the focus
     // Gives all the input the function gives, then handles it: what a busy machine does
     // with keys pressed quickly.
     void queued(const std::function<void()>& inputs);
@@ -93,12 +130,14 @@ public:
     bool onScreen(Form& form);
     bool onScreen(Control& control);
     bool enabled(Control& control);
-    bool focused(Control& control);
+    bool focused(Control& control); // the focus of its window, which keys go to
     bool hasWindow(Form& form); // a native window exists
     Rect client(Form& form); // the client area on the screen, pixels
     Rect frame(Form& form); // the outer rectangle, frame included
     Rect geometry(Control& control); // within its window's client area
     String title(Form& form);
+    // Every show and hide of a top-level window since the session began.
+    const std::vector<WindowChange>& windowChanges() const;
 
     struct State;
 

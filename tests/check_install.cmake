@@ -1,5 +1,6 @@
 # Runs `cmake --install` of the build tree into a scratch DESTDIR and checks
-# the program, its desktop entry and its icon there.
+# the program, its desktop entry, its icon, its manual page and its AppStream
+# data there.
 #
 # Usage: cmake -DBUILD_DIR=... -DCONFIG=... -DDESTDIR=... -DBINDIR=<full bindir>
 #              -DDATADIR=<full datadir> -DSOURCE_DIR=<repo root> -P check_install.cmake
@@ -39,8 +40,9 @@ endfunction()
 set(binary "${DESTDIR}${BINDIR}/morvaline")
 set(desktop "${DESTDIR}${DATADIR}/applications/morvaline.desktop")
 set(icon "${DESTDIR}${DATADIR}/icons/hicolor/32x32/apps/morvaline.png")
+set(manpage "${DESTDIR}${DATADIR}/man/man6/morvaline.6.gz")
 
-foreach(file IN ITEMS "${binary}" "${desktop}" "${icon}")
+foreach(file IN ITEMS "${binary}" "${desktop}" "${icon}" "${manpage}")
   if(NOT EXISTS "${file}" OR IS_DIRECTORY "${file}")
     fail("not installed: ${file}")
   endif()
@@ -96,3 +98,30 @@ if(EXISTS "${icon}")
   endif()
 endif()
 
+
+if(EXISTS "${manpage}")
+  read_hex(magic "${manpage}" 0 2)
+  if(NOT magic STREQUAL "1f8b")
+    fail("${manpage} is not compressed with gzip (starts with ${magic})")
+  endif()
+endif()
+
+# One AppStream file, named after its id, fully configured, for the desktop entry.
+file(GLOB metainfo "${DESTDIR}${DATADIR}/metainfo/*")
+list(LENGTH metainfo count)
+if(NOT count EQUAL 1)
+  fail("${count} files in ${DESTDIR}${DATADIR}/metainfo, expected one: ${metainfo}")
+else()
+  file(READ "${metainfo}" content)
+  get_filename_component(name "${metainfo}" NAME)
+  string(REGEX MATCH "<id>([^<]+)</id>" found "${content}")
+  if(NOT found OR NOT name STREQUAL "${CMAKE_MATCH_1}.metainfo.xml")
+    fail("${name} is not named after the id it holds")
+  endif()
+  if(NOT content MATCHES "<launchable type=\"desktop-id\">morvaline.desktop</launchable>")
+    fail("${name} does not name morvaline.desktop as its launchable")
+  endif()
+  if(content MATCHES "@[A-Za-z_]+@")
+    fail("${name} holds an unconfigured ${CMAKE_MATCH_0}")
+  endif()
+endif()

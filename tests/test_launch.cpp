@@ -1,138 +1,53 @@
 #include "runtime/testing.h"
-#include "runtime/qt/testing_qt.h"
 #include "sprites/fimage.h"
 #include "sprites/fimage2.h"
 #include "stop/fin.h"
 #include "tests/support.h"
 #include "wizard/fmorvaline.h"
 
-#include <QApplication>
-#include <QTest>
-#include <QWindow>
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-using test::scaled;
-
-using rt::Screen;
+using rt::String;
 using rt::testing::Session;
-using rt::testing::widget;
 
 namespace {
 
 // The program from its start, driven from the keyboard as a user would.
-class Program {
-public:
-    Program()
-        : wizard(session.start<FMorvaline>())
-    {
-    }
-
-    // Welcome, name, both counts, to the summary.
-    void toSummary(const QString& penguins, const QString& loukoums)
-    {
-        press(); // to the name
-        QTest::keyClicks(focused(), "Ana");
-        press(); // to the penguin count
-        retype(penguins);
-        press(); // to the loukoum count
-        retype(loukoums);
-        press(); // to the summary
-        ASSERT_EQ(wizard->Etape.integer(), 4);
-    }
-    void yes()
-    {
-        ASSERT_EQ(QString::fromStdU16String(wizard->Suiv.Caption.get()), "Oui");
-        press(); // Suiv has the focus
-    }
-    void launch(const QString& penguins, const QString& loukoums)
-    {
-        toSummary(penguins, loukoums);
-        yes();
-    }
-
-    template<class F>
-    std::vector<F*> windows() const
-    {
-        std::vector<F*> found;
-        for (rt::Form* form : session.loadedForms())
-            if (auto* window = dynamic_cast<F*>(form))
-                found.push_back(window);
-        return found;
-    }
-
-    std::vector<rt::Form*> sprites() const
-    {
-        std::vector<rt::Form*> found;
-        for (FImage* penguin : windows<FImage>())
-            found.push_back(penguin);
-        for (FImage2* loukoum : windows<FImage2>())
-            found.push_back(loukoum);
-        return found;
-    }
-
+struct Program {
     void advanceTo(int64_t ms) { session.advance(ms - session.now()); }
 
     Session session;
-    std::shared_ptr<FMorvaline> wizard;
-
-private:
-    QWidget* focused()
-    {
-        QWidget* window = widget(*wizard);
-        return window->focusWidget() ? window->focusWidget() : window;
-    }
-    void press() { QTest::keyClick(focused(), Qt::Key_Return); }
-    void retype(const QString& text)
-    {
-        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(focused(), text);
-    }
-};
-
-// Show and hide of top-level windows, in the order the platform sees them.
-class ShowHideRecorder final : public QObject {
-public:
-    std::vector<std::string> seen;
-
-    ShowHideRecorder() { qApp->installEventFilter(this); }
-    ~ShowHideRecorder() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* window = qobject_cast<QWidget*>(watched);
-        if (window && window->isWindow() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
-            seen.push_back((event->type() == QEvent::Show ? "show " : "hide ") + window->windowTitle().toStdString());
-        return false;
-    }
+    test::Wizard wizard { session };
+    std::shared_ptr<FMorvaline>& w = wizard.w;
 };
 
 // What every launch leaves behind, whatever the counts.
-void expectLaunched(const Program& program)
+void expectLaunched(Program& program)
 {
+    Session& session = program.session;
     const auto fin = rt::Shared<Fin>();
-    EXPECT_EQ(program.wizard->Etape.integer(), 5);
-    EXPECT_TRUE(program.session.isLoaded(*program.wizard));
-    EXPECT_FALSE(program.wizard->Visible);
-    EXPECT_FALSE(widget(*program.wizard)->isVisible());
+    EXPECT_EQ(program.w->Etape.integer(), 5);
+    EXPECT_TRUE(session.isLoaded(*program.w));
+    EXPECT_FALSE(program.w->Visible);
+    EXPECT_FALSE(session.onScreen(*program.w));
     EXPECT_TRUE(fin->Visible);
-    EXPECT_TRUE(widget(*fin)->isVisible());
-    EXPECT_EQ(widget(*fin)->pos(), QPoint(0, 0));
+    EXPECT_TRUE(session.onScreen(*fin));
+    EXPECT_EQ(session.frame(*fin).x, 0);
+    EXPECT_EQ(session.frame(*fin).y, 0);
     // Loaded in this order: the wizard, the stop window, the penguins, the loukoums.
-    std::vector<rt::Form*> expected { program.wizard.get(), fin.get() };
-    for (rt::Form* sprite : program.sprites())
+    std::vector<rt::Form*> expected { program.w.get(), fin.get() };
+    for (rt::Form* sprite : program.wizard.sprites())
         expected.push_back(sprite);
-    EXPECT_EQ(program.session.loadedForms(), expected);
-    for (rt::Form* sprite : program.sprites()) {
+    EXPECT_EQ(session.loadedForms(), expected);
+    for (rt::Form* sprite : program.wizard.sprites()) {
         EXPECT_FALSE(sprite->Visible);
-        EXPECT_FALSE(widget(*sprite)->isVisible());
+        EXPECT_FALSE(session.onScreen(*sprite));
     }
-    EXPECT_FALSE(program.session.ended());
-    EXPECT_TRUE(program.session.messages().empty());
+    EXPECT_FALSE(session.ended());
+    EXPECT_TRUE(session.messages().empty());
 }
 
 template<class F>
@@ -149,22 +64,22 @@ std::vector<int32_t> intervals(const std::vector<F*>& windows)
 TEST(Launch, CreatesTheWholeNumberOfWindowsAskedForWithStaggeredIntervals)
 {
     struct Case {
-        QString penguins, loukoums;
+        String penguins, loukoums;
         std::vector<int32_t> penguinIntervals, loukoumIntervals;
     };
     const Case cases[] = {
-        { "0", "0", {}, {} },
-        { "0.5", "1", {}, { 20 } },
-        { "1", "0", { 1100 }, {} },
-        { "2.5", "3", { 1100, 1200 }, { 20, 30, 40 } },
+        { u"0", u"0", {}, {} },
+        { u"0.5", u"1", {}, { 20 } },
+        { u"1", u"0", { 1100 }, {} },
+        { u"2.5", u"3", { 1100, 1200 }, { 20, 30, 40 } },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE((c.penguins + " and " + c.loukoums).toStdString());
+        SCOPED_TRACE(test::utf8(c.penguins + u" and " + c.loukoums));
         Program program;
-        program.launch(c.penguins, c.loukoums);
+        program.wizard.launch(c.penguins, c.loukoums);
         expectLaunched(program);
-        EXPECT_EQ(intervals(program.windows<FImage>()), c.penguinIntervals);
-        EXPECT_EQ(intervals(program.windows<FImage2>()), c.loukoumIntervals);
+        EXPECT_EQ(intervals(program.wizard.windows<FImage>()), c.penguinIntervals);
+        EXPECT_EQ(intervals(program.wizard.windows<FImage2>()), c.loukoumIntervals);
         // Only the loukoums draw when loaded, three numbers each.
         EXPECT_EQ(program.session.draws(), int(3 * c.loukoumIntervals.size()));
     }
@@ -173,10 +88,10 @@ TEST(Launch, CreatesTheWholeNumberOfWindowsAskedForWithStaggeredIntervals)
 TEST(Launch, FiftyAndFiftyGiveAHundredWindows)
 {
     Program program;
-    program.launch("50", "50");
+    program.wizard.launch(u"50", u"50");
     expectLaunched(program);
-    const auto penguins = program.windows<FImage>();
-    const auto loukoums = program.windows<FImage2>();
+    const auto penguins = program.wizard.windows<FImage>();
+    const auto loukoums = program.wizard.windows<FImage2>();
     ASSERT_EQ(penguins.size(), 50u);
     ASSERT_EQ(loukoums.size(), 50u);
     EXPECT_EQ(program.session.loadedForms().size(), 102u);
@@ -191,19 +106,20 @@ TEST(Launch, FiftyAndFiftyGiveAHundredWindows)
 TEST(Launch, ShowsTheStopWindowBeforeHidingTheWizardAndShowsNoSprite)
 {
     Program program;
-    program.toSummary("2", "2");
-    ShowHideRecorder recorder;
-    program.yes();
-    EXPECT_EQ(recorder.seen, (std::vector<std::string> { "show Stop !", "hide Morvaline" }));
+    program.wizard.toSummary(u"Ana", u"2", u"2");
+    ASSERT_EQ(program.session.shown(program.w->Suiv), u"Oui");
+    test::ShowRecorder recorder(program.session);
+    program.wizard.yes();
+    EXPECT_EQ(recorder.seen(), (std::vector<std::string> { "show Stop !", "hide Morvaline" }));
     expectLaunched(program);
 }
 
 TEST(Launch, EverySpriteFirstShowsAtItsOwnFirstTick)
 {
     Program program;
-    program.launch("2", "2");
-    const auto penguins = program.windows<FImage>();
-    const auto loukoums = program.windows<FImage2>();
+    program.wizard.launch(u"2", u"2");
+    const auto penguins = program.wizard.windows<FImage>();
+    const auto loukoums = program.wizard.windows<FImage2>();
     ASSERT_EQ(penguins.size(), 2u);
     ASSERT_EQ(loukoums.size(), 2u);
     auto visible = [&] {
@@ -238,16 +154,26 @@ TEST(Launch, LoukoumsDrawTheirPlacesAtLoadInCreationOrderAndPenguinsNone)
     Program program;
     const std::vector<float> script { 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f };
     program.session.scriptRandom(script);
-    program.launch("2", "3");
+    program.wizard.launch(u"2", u"3");
     EXPECT_EQ(program.session.draws(), 9);
-    const auto loukoums = program.windows<FImage2>();
+    // Each loukoum's three numbers in turn: its Left, Top and heading. Left is r times
+    // (19200 - 1470) twips, Top r times (15360 - 1545), the heading 2 r 3.14159.
+    const struct {
+        float left, top;
+        double heading;
+    } placed[] = {
+        { 1773, 2763, 1.8849540749013423 }, // 0.1, 0.2, 0.3
+        { 7092, 6907.5f, 3.7699081498026845 }, // 0.4, 0.5, 0.6
+        { 12411, 11052, 5.6548618501973147 }, // 0.7, 0.8, 0.9
+    };
+    const auto loukoums = program.wizard.windows<FImage2>();
     ASSERT_EQ(loukoums.size(), 3u);
     for (size_t i = 0; i < loukoums.size(); ++i) {
         SCOPED_TRACE(i + 1);
         FImage2& loukoum = *loukoums[i];
-        EXPECT_EQ(float(loukoum.Left), scaled(script[3 * i], Screen.Width, loukoum.Width));
-        EXPECT_EQ(float(loukoum.Top), scaled(script[3 * i + 1], Screen.Height, loukoum.Height));
-        EXPECT_EQ(loukoum.Direction, 2 * double(script[3 * i + 2]) * 3.14159);
+        EXPECT_EQ(float(loukoum.Left), placed[i].left);
+        EXPECT_EQ(float(loukoum.Top), placed[i].top);
+        EXPECT_EQ(loukoum.Direction, placed[i].heading);
     }
     EXPECT_FALSE(program.session.ended()); // nothing drew beyond the script
 }
@@ -255,38 +181,38 @@ TEST(Launch, LoukoumsDrawTheirPlacesAtLoadInCreationOrderAndPenguinsNone)
 TEST(Launch, ClosingTheStopWindowFromOutsideLeavesTheProgramRunning)
 {
     Program program;
-    program.launch("1", "1");
+    program.wizard.launch(u"1", u"1");
     const auto fin = rt::Shared<Fin>();
-    widget(*fin)->close();
+    program.session.close(*fin);
     EXPECT_FALSE(program.session.isLoaded(*fin));
     EXPECT_FALSE(program.session.ended());
-    EXPECT_TRUE(program.session.isLoaded(*program.wizard));
-    EXPECT_EQ(program.sprites().size(), 2u);
+    EXPECT_TRUE(program.session.isLoaded(*program.w));
+    EXPECT_EQ(program.wizard.sprites().size(), 2u);
     program.advanceTo(1100);
     EXPECT_FALSE(program.session.ended());
-    EXPECT_TRUE(program.windows<FImage>()[0]->Visible);
-    EXPECT_TRUE(program.windows<FImage2>()[0]->Visible);
+    EXPECT_TRUE(program.wizard.windows<FImage>()[0]->Visible);
+    EXPECT_TRUE(program.wizard.windows<FImage2>()[0]->Visible);
 }
 
 TEST(Launch, ADoubleClickOnTheStopLabelEndsEverything)
 {
     Program program;
-    program.launch("2", "2");
+    program.wizard.launch(u"2", u"2");
     const auto fin = rt::Shared<Fin>();
-    const std::vector<rt::Form*> sprites = program.sprites();
+    const std::vector<rt::Form*> sprites = program.wizard.sprites();
     program.advanceTo(1100); // some sprites out, some not yet
     const int drawn = program.session.draws();
     std::vector<std::pair<float, float>> places;
     for (rt::Form* sprite : sprites)
         places.emplace_back(sprite->Left, sprite->Top);
 
-    QTest::mouseDClick(widget(*fin)->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 5));
+    program.session.doubleClick(*fin, 10, 5);
     ASSERT_TRUE(program.session.ended());
     EXPECT_EQ(program.session.exitStatus(), 0);
-    EXPECT_EQ(widget(*program.wizard), nullptr);
-    EXPECT_EQ(widget(*fin), nullptr);
+    EXPECT_FALSE(program.session.hasWindow(*program.w));
+    EXPECT_FALSE(program.session.hasWindow(*fin));
     for (rt::Form* sprite : sprites)
-        EXPECT_EQ(widget(*sprite), nullptr);
+        EXPECT_FALSE(program.session.hasWindow(*sprite));
 
     program.advanceTo(20000);
     EXPECT_EQ(program.session.draws(), drawn);

@@ -1,18 +1,12 @@
 #include "runtime/forms.h"
 #include "runtime/testing.h"
-#include "runtime/qt/testing_qt.h"
-
-#include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+using rt::String;
 using rt::testing::Session;
 
 namespace {
@@ -66,12 +60,6 @@ private:
     std::vector<std::string>* m_log;
     std::string m_name;
 };
-
-void activate(rt::Form& form)
-{
-    QEvent event(QEvent::WindowActivate);
-    QApplication::sendEvent(rt::testing::widget(form), &event);
-}
 
 }
 
@@ -131,7 +119,8 @@ TEST(LoadedForms, ReachingAControlLoadsHiddenAndTheRunTimeKeepsTheWindow)
         probe->Timer.Interval = 50;
         EXPECT_TRUE(session.isLoaded(*probe));
         EXPECT_FALSE(probe->Visible);
-        EXPECT_FALSE(rt::testing::widget(*probe)->isVisible());
+        EXPECT_FALSE(session.onScreen(*probe));
+        EXPECT_TRUE(session.hasWindow(*probe));
     }
     ASSERT_FALSE(weak.expired());
     session.advance(100);
@@ -144,10 +133,10 @@ TEST(LoadedForms, ClosingTheLastLoadedWindowEndsTheProgram)
     auto first = session.start<Probe>();
     auto second = rt::New<Probe>();
     second->Show();
-    rt::testing::widget(*second)->close();
+    session.close(*second);
     EXPECT_FALSE(session.isLoaded(*second));
     EXPECT_FALSE(session.ended());
-    rt::testing::widget(*first)->close();
+    session.close(*first);
     EXPECT_TRUE(session.ended());
     EXPECT_EQ(session.exitStatus(), 0);
 }
@@ -170,8 +159,8 @@ TEST(End, StopsEverythingAndNoHandlerRunsAfterwards)
     EXPECT_EQ(log, (std::vector<std::string> { "a tick" }));
     EXPECT_TRUE(session.ended());
     EXPECT_EQ(session.exitStatus(), 0);
-    EXPECT_EQ(rt::testing::widget(*a), nullptr);
-    EXPECT_EQ(rt::testing::widget(*b), nullptr);
+    EXPECT_FALSE(session.hasWindow(*a));
+    EXPECT_FALSE(session.hasWindow(*b));
 }
 
 TEST(Errors, ReportedOnceInABoxTitledMorvalineAndTheProgramEndsWithFailure)
@@ -189,9 +178,11 @@ TEST(Errors, ReportedOnceInABoxTitledMorvalineAndTheProgramEndsWithFailure)
     EXPECT_TRUE(session.ended());
     EXPECT_EQ(session.exitStatus(), 1);
     ASSERT_EQ(session.messages().size(), 1u);
-    EXPECT_EQ(session.messages()[0].title, "Morvaline");
-    EXPECT_TRUE(session.messages()[0].text.contains("6")) << session.messages()[0].text.toStdString();
-    EXPECT_TRUE(session.messages()[0].text.contains(QStringLiteral("Dépassement de capacité")));
+    const rt::testing::MessageRecord& box = session.messages()[0];
+    EXPECT_EQ(box.title, u"Morvaline");
+    EXPECT_NE(box.text.find(u"6"), String::npos);
+    EXPECT_NE(box.text.find(u"Dépassement de capacité"), String::npos);
+    EXPECT_EQ(box.style, 16); // the critical icon
 }
 
 TEST(Errors, SubscriptAndInvalidCallAreRunTimeErrors)
@@ -205,7 +196,7 @@ TEST(Errors, SubscriptAndInvalidCallAreRunTimeErrors)
         });
         EXPECT_EQ(session.exitStatus(), 1);
         ASSERT_EQ(session.messages().size(), 1u);
-        EXPECT_TRUE(session.messages()[0].text.contains("'9'"));
+        EXPECT_NE(session.messages()[0].text.find(u"'9'"), String::npos);
     }
     Session session;
     auto hidden = rt::New<Probe>();
@@ -214,7 +205,7 @@ TEST(Errors, SubscriptAndInvalidCallAreRunTimeErrors)
     });
     EXPECT_EQ(session.exitStatus(), 1);
     ASSERT_EQ(session.messages().size(), 1u);
-    EXPECT_TRUE(session.messages()[0].text.contains("'5'"));
+    EXPECT_NE(session.messages()[0].text.find(u"'5'"), String::npos);
 }
 
 TEST(Activation, OnlyAChangeBetweenTheProgramsOwnWindowsCounts)
@@ -235,13 +226,13 @@ TEST(Activation, OnlyAChangeBetweenTheProgramsOwnWindowsCounts)
     // The message box closing, or coming back from another program, is no change.
     main->onActivate = nullptr;
     session.dispatch([] { rt::MsgBox(u"x", rt::vbExclamation, u"Information"); });
-    activate(*main);
+    session.activate(*main);
     EXPECT_EQ(activations().size(), 2u);
 
     auto other = std::make_shared<Probe>(&log, "other");
     other->Show();
-    activate(*other);
-    activate(*main);
+    session.activate(*other);
+    session.activate(*main);
     EXPECT_EQ(activations(), (std::vector<std::string> { "main load", "main activate", "other load",
                                  "other activate", "main activate" }));
 }
@@ -253,9 +244,9 @@ TEST(MessageBox, ShowsPlainTextWithTheWarningIconAndWaits)
     session.dispatch([&] { answer = rt::MsgBox(u"<b>Desole</b>", rt::vbExclamation, u"Information"); });
     EXPECT_EQ(answer, 1);
     ASSERT_EQ(session.messages().size(), 1u);
-    EXPECT_EQ(session.messages()[0].title, "Information");
-    EXPECT_EQ(session.messages()[0].text, "<b>Desole</b>");
-    EXPECT_EQ(session.messages()[0].icon, int(QMessageBox::Warning));
+    EXPECT_EQ(session.messages()[0].title, u"Information");
+    EXPECT_EQ(session.messages()[0].text, u"<b>Desole</b>");
+    EXPECT_EQ(session.messages()[0].style, 48); // the warning icon
     EXPECT_FALSE(session.ended());
 }
 
@@ -273,11 +264,13 @@ TEST(Geometry, KeepsTwipsAsAssignedAndPlacesTheNearestPixel)
     Session session;
     auto probe = rt::New<Probe>();
     probe->Show();
-    QWidget* window = rt::testing::widget(*probe);
-    EXPECT_EQ(window->size(), QSize(122, 103));
+    EXPECT_EQ(session.client(*probe).width, 122);
+    EXPECT_EQ(session.client(*probe).height, 103);
     struct Case {
         float left, top;
-        QPoint pixel;
+        struct {
+            int x, y;
+        } pixel;
     };
     const Case cases[] = { { 0.25f, 7.4f, { 0, 0 } }, { 7.6f, 22.5f, { 1, 2 } }, { -1830.0f, 15360.0f, { -122, 1024 } },
         { 19200.5f, -9000.0f, { 1280, -600 } } };
@@ -286,7 +279,8 @@ TEST(Geometry, KeepsTwipsAsAssignedAndPlacesTheNearestPixel)
         probe->Top = c.top;
         EXPECT_EQ(float(probe->Left), c.left);
         EXPECT_EQ(float(probe->Top), c.top);
-        EXPECT_EQ(window->pos(), c.pixel);
+        EXPECT_EQ(session.frame(*probe).x, c.pixel.x);
+        EXPECT_EQ(session.frame(*probe).y, c.pixel.y);
     }
 }
 
@@ -300,7 +294,7 @@ TEST(Controls, ChangeIsRaisedAtOnceOnlyWhenTheTextDiffers)
     EXPECT_EQ(log, (std::vector<std::string> { "p load", "p change" }));
     // Typing raises it too, through the dispatch.
     probe->Show();
-    QTest::keyClicks(rt::testing::widget(probe->Box), "d");
+    session.type(probe->Box, u"d");
     EXPECT_EQ(probe->Box.Text.get(), u"abcd");
     EXPECT_EQ(log.back(), "p change");
 }
@@ -310,14 +304,12 @@ TEST(Controls, TextsArePlainAndTheInputHasNoLengthLimit)
     Session session;
     auto probe = rt::New<Probe>();
     probe->Caption1.Caption = u"<b>x</b> & y";
-    auto* label = qobject_cast<QLabel*>(rt::testing::widget(probe->Caption1));
-    EXPECT_EQ(label->textFormat(), Qt::PlainText);
-    EXPECT_EQ(label->text(), "<b>x</b> & y");
+    EXPECT_EQ(session.shown(probe->Caption1), u"<b>x</b> & y"); // drawn as plain text: test_qt_windows
 
     const rt::String longText(100000, u'x');
     probe->Box.Text = longText;
     EXPECT_EQ(probe->Box.Text.get(), longText);
-    EXPECT_EQ(qobject_cast<QLineEdit*>(rt::testing::widget(probe->Box))->text().size(), 100000);
+    EXPECT_EQ(session.shown(probe->Box), longText);
 }
 
 TEST(Pointer, MovingOverAWindowRaisesMouseMoveInTwips)
@@ -327,7 +319,7 @@ TEST(Pointer, MovingOverAWindowRaisesMouseMoveInTwips)
     auto probe = std::make_shared<Probe>(&log, "p");
     probe->Show();
     log.clear();
-    QTest::mouseMove(rt::testing::widget(*probe), QPoint(10, 20));
+    session.pointTo(*probe, 10, 20);
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "p move 150,300");
 }

@@ -3,13 +3,10 @@
 // The suite runs one simulated hour; soak_day, run by tools/soak.sh, is this file built
 // with MORVALINE_SOAK_HOURS=24 for the full day.
 #include "runtime/testing.h"
-#include "runtime/qt/testing_qt.h"
 #include "sprites/fimage.h"
 #include "sprites/fimage2.h"
+#include "tests/support.h"
 #include "wizard/fmorvaline.h"
-
-#include <QCursor>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -29,7 +26,6 @@
 #endif
 
 using rt::Screen;
-using rt::testing::widget;
 
 namespace {
 
@@ -89,21 +85,11 @@ std::optional<std::string> outOfBounds(const Sprites& sprites, float screenWidth
 TEST(Soak, FiftyPenguinsAndFiftyLoukoumsStayInBoundsWithFlatMemory)
 {
     rt::testing::Session session;
-    auto wizard = session.start<FMorvaline>();
-    QWidget* window = widget(*wizard);
-    auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(window->focusWidget(), k, m); };
-    key(Qt::Key_Return);
-    QTest::keyClicks(window->focusWidget(), "x");
-    key(Qt::Key_Return);
-    key(Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(window->focusWidget(), "50");
-    key(Qt::Key_Return);
-    key(Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(window->focusWidget(), "50");
-    key(Qt::Key_Return);
-    ASSERT_EQ(wizard->Etape.integer(), 4);
-    key(Qt::Key_Return); // "Oui"
-    ASSERT_EQ(wizard->Etape.integer(), 5);
+    test::Wizard wizard(session);
+    wizard.toSummary(u"x", u"50", u"50");
+    ASSERT_EQ(wizard.step(), 4);
+    wizard.yes();
+    ASSERT_EQ(wizard.step(), 5);
 
     Sprites sprites;
     for (rt::Form* form : session.loadedForms()) {
@@ -137,14 +123,14 @@ TEST(Soak, FiftyPenguinsAndFiftyLoukoumsStayInBoundsWithFlatMemory)
         if (t % TouchEvery == 0) {
             rt::Form& target = *all[anyWindow(pointer)];
             if (target.Visible) {
-                QWidget* w = widget(target);
-                std::uniform_int_distribution<int> x(0, w->width() - 1), y(0, w->height() - 1);
+                const rt::testing::Rect client = session.client(target);
+                std::uniform_int_distribution<int> x(0, client.width - 1), y(0, client.height - 1);
                 const int before = session.draws();
-                QTest::mouseMove(w, QPoint(x(pointer), y(pointer))); // also runs the event loop
+                session.pointTo(target, x(pointer), y(pointer));
                 ++touches;
                 jumps += session.draws() > before;
             }
-            ASSERT_TRUE(session.messages().empty()) << "at " << t << " ms: " << session.messages()[0].text.toStdString();
+            ASSERT_TRUE(session.messages().empty()) << "at " << t << " ms: " << test::utf8(session.messages()[0].text);
             ASSERT_FALSE(session.ended()) << "at " << t << " ms";
             if (auto broken = outOfBounds(sprites, screenWidth, screenHeight))
                 FAIL() << "after a touch at " << t << " ms: " << *broken;
@@ -158,7 +144,6 @@ TEST(Soak, FiftyPenguinsAndFiftyLoukoumsStayInBoundsWithFlatMemory)
             std::fflush(stdout);
         }
     }
-    QCursor::setPos(-10000, -10000);
 
     const long endRss = residentKiB();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

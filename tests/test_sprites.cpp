@@ -1,55 +1,61 @@
 #include "runtime/testing.h"
-#include "runtime/qt/testing_qt.h"
 #include "sprites/fimage.h"
 #include "sprites/fimage2.h"
 #include "tests/support.h"
-
-#include <QApplication>
-#include <QCursor>
-#include <QFile>
-#include <QImage>
-#include <QMouseEvent>
-#include <QSet>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <stdexcept>
 #include <vector>
 
-using test::scaled;
-
 using rt::Screen;
+using rt::testing::Rect;
 using rt::testing::Session;
-using rt::testing::widget;
 
 namespace {
 
-// One drift step along one axis, evaluated in the program's order.
-float drifted(float position, float twipsPerPixel, double trig)
-{
-    return float(double(twipsPerPixel) * 10 * trig + double(position));
-}
+// Where a window's outer top-left is, in pixels.
+struct Pixel {
+    int x, y;
+    bool operator==(const Pixel&) const = default;
+};
 
-QPoint nearestPixel(rt::Form& form)
+Pixel at(Session& session, rt::Form& form)
 {
-    return QPoint(int(std::nearbyint(double(float(form.Left)) / 15)), int(std::nearbyint(double(float(form.Top)) / 15)));
-}
-
-// One mouse-move event straight to the window (a pointer entering would also bring an
-// enter, see the last test); it reaches a hidden window too.
-void sendMove(rt::Form& form, QPoint at)
-{
-    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget(form), &move);
+    const Rect frame = session.frame(form);
+    return { frame.x, frame.y };
 }
 
 class Sprites : public testing::Test {
 protected:
     Session session;
 };
+
+// The places a draw r gives (r times the screen's size less the window's, in twips), and
+// their nearest pixels, as the program computes them.
+struct Draw {
+    float r;
+    float left, top; // a penguin's
+    Pixel pixel;
+};
+// 0 puts the edge on the screen's edge exactly; just under 1 still lands wholly on it.
+const Draw PenguinDraws[] = {
+    { 0.0f, 0, 0, { 0, 0 } },
+    { 0.7f, 12159, 9670.5f, { 811, 645 } }, // 810.6 and 644.7 pixels: rounded, not truncated
+    { 0.25f, 4342.5f, 3453.75f, { 290, 230 } },
+    { 0.99999994f, 17369.998f, 13814.999f, { 1158, 921 } },
+};
+
+const Draw& penguinDraw(float r)
+{
+    for (const Draw& d : PenguinDraws)
+        if (d.r == r)
+            return d;
+    throw std::logic_error("no such draw");
+}
 
 }
 
@@ -59,21 +65,20 @@ TEST_F(Sprites, PenguinIsHiddenUntilItsFirstTickThenPlacedAtTheNearestPixel)
     session.scriptRandom({ 0.7f, 0.7f });
     penguin->Timer.Interval = 700; // loads it, hidden; a penguin draws nothing when loaded
     ASSERT_TRUE(session.isLoaded(*penguin));
-    QWidget* window = widget(*penguin);
     EXPECT_EQ(session.draws(), 0);
 
     session.advance(699);
     EXPECT_FALSE(penguin->Visible);
-    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(session.onScreen(*penguin));
     EXPECT_EQ(session.draws(), 0);
 
     session.advance(1);
     EXPECT_TRUE(penguin->Visible);
-    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(session.onScreen(*penguin));
     EXPECT_EQ(session.draws(), 2);
-    EXPECT_EQ(float(penguin->Left), scaled(0.7f, Screen.Width, penguin->Width));
-    EXPECT_EQ(float(penguin->Top), scaled(0.7f, Screen.Height, penguin->Height));
-    EXPECT_EQ(window->pos(), QPoint(811, 645)); // 810.6 and 644.7 pixels: rounded, not truncated
+    EXPECT_EQ(float(penguin->Left), 12159.0f);
+    EXPECT_EQ(float(penguin->Top), 9670.5f);
+    EXPECT_EQ(at(session, *penguin), (Pixel { 811, 645 })); // 810.6 and 644.7 pixels: rounded, not truncated
 }
 
 TEST_F(Sprites, EveryPenguinJumpDrawsTwoNumbersLeftFirst)
@@ -81,9 +86,8 @@ TEST_F(Sprites, EveryPenguinJumpDrawsTwoNumbersLeftFirst)
     struct Case {
         float r1, r2;
     };
-    // 0 puts the edge on the screen's edge exactly; just under 1 still lands wholly on it.
     const Case cases[] = { { 0.0f, 0.0f }, { 0.7f, 0.25f }, { 0.25f, 0.7f }, { 0.99999994f, 0.99999994f } };
-    // Each case is drawn by a tick, then the other way round by a pointer move.
+    // Each case is drawn by a tick, then the other way round by the pointer touching it.
     std::vector<float> script;
     for (const Case& c : cases)
         script.insert(script.end(), { c.r1, c.r2, c.r2, c.r1 });
@@ -92,14 +96,14 @@ TEST_F(Sprites, EveryPenguinJumpDrawsTwoNumbersLeftFirst)
     session.scriptRandom(script);
 
     auto expectAt = [&](float r1, float r2) {
-        EXPECT_EQ(float(penguin->Left), scaled(r1, Screen.Width, penguin->Width));
-        EXPECT_EQ(float(penguin->Top), scaled(r2, Screen.Height, penguin->Height));
+        EXPECT_EQ(float(penguin->Left), penguinDraw(r1).left);
+        EXPECT_EQ(float(penguin->Top), penguinDraw(r2).top);
         // Wholly on the screen.
         EXPECT_GE(float(penguin->Left), 0.0f);
         EXPECT_LT(float(penguin->Left), Screen.Width - penguin->Width);
         EXPECT_GE(float(penguin->Top), 0.0f);
         EXPECT_LT(float(penguin->Top), Screen.Height - penguin->Height);
-        EXPECT_EQ(widget(*penguin)->pos(), nearestPixel(*penguin));
+        EXPECT_EQ(at(session, *penguin), (Pixel { penguinDraw(r1).pixel.x, penguinDraw(r2).pixel.y }));
     };
     int drawn = 0;
     for (const Case& c : cases) {
@@ -108,33 +112,36 @@ TEST_F(Sprites, EveryPenguinJumpDrawsTwoNumbersLeftFirst)
         EXPECT_EQ(session.draws(), drawn += 2);
         expectAt(c.r1, c.r2);
 
-        sendMove(*penguin, QPoint(5, 5));
+        session.pointTo(*penguin, 5, 5);
         EXPECT_EQ(session.draws(), drawn += 2);
         expectAt(c.r2, c.r1);
         EXPECT_TRUE(penguin->Visible);
-        EXPECT_TRUE(widget(*penguin)->isVisible());
+        EXPECT_TRUE(session.onScreen(*penguin));
     }
 }
 
-TEST_F(Sprites, MouseMoveJumpsButNeverShowsTheWindow)
+// A move that reaches a sprite window not yet shown (queued for it, say) runs nothing
+// and does not show it: a hidden window receives no input.
+TEST_F(Sprites, AMoveForAHiddenSpriteRunsNothingAndNeverShowsIt)
 {
     auto penguin = rt::New<FImage>();
     auto loukoum = rt::New<FImage2>();
-    session.scriptRandom({ 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f });
+    session.scriptRandom({ 0.1f, 0.2f, 0.3f });
     penguin->Timer.Interval = 1000;
     loukoum->Timer.Interval = 1000; // its load draws 0.1, 0.2, 0.3
+    const float loukoumLeft = loukoum->Left, loukoumTop = loukoum->Top;
 
-    sendMove(*penguin, QPoint(3, 4));
-    EXPECT_EQ(float(penguin->Left), scaled(0.4f, Screen.Width, penguin->Width));
-    EXPECT_EQ(float(penguin->Top), scaled(0.5f, Screen.Height, penguin->Height));
-    sendMove(*loukoum, QPoint(3, 4));
-    EXPECT_EQ(float(loukoum->Left), scaled(0.6f, Screen.Width, loukoum->Width));
-    EXPECT_EQ(float(loukoum->Top), scaled(0.7f, Screen.Height, loukoum->Height));
-    EXPECT_EQ(loukoum->Direction, 2 * double(0.8f) * 3.14159);
-    EXPECT_EQ(session.draws(), 8); // the handlers ran
+    session.queued([&] {
+        session.pointTo(*penguin, 3, 4);
+        session.pointTo(*loukoum, 3, 4);
+    });
+    EXPECT_EQ(session.draws(), 3); // no handler ran
+    EXPECT_EQ(float(loukoum->Left), loukoumLeft);
+    EXPECT_EQ(float(loukoum->Top), loukoumTop);
+    EXPECT_EQ(loukoum->Direction, 1.8849540749013423); // 2 times 0.3 times 3.14159
     for (rt::Form* form : { static_cast<rt::Form*>(penguin.get()), static_cast<rt::Form*>(loukoum.get()) }) {
         EXPECT_FALSE(form->Visible);
-        EXPECT_FALSE(widget(*form)->isVisible());
+        EXPECT_FALSE(session.onScreen(*form));
     }
 }
 
@@ -154,76 +161,44 @@ TEST_F(Sprites, EachPenguinTicksAtItsOwnIntervalAndMovesAlone)
     const Place bAtLoad = place(*b);
 
     session.advance(300);
-    EXPECT_EQ(place(*a), (Place { scaled(0.1f, Screen.Width, a->Width), scaled(0.2f, Screen.Height, a->Height), true }));
+    EXPECT_EQ(place(*a), (Place { 1737, 2763, true })); // 0.1 and 0.2 of the screen less the window
     EXPECT_EQ(place(*b), bAtLoad);
 
     const Place aFirst = place(*a);
     session.advance(200);
-    EXPECT_EQ(place(*b), (Place { scaled(0.3f, Screen.Width, b->Width), scaled(0.4f, Screen.Height, b->Height), true }));
+    EXPECT_EQ(place(*b), (Place { 5211, 5526, true })); // 0.3 and 0.4
     EXPECT_EQ(place(*a), aFirst);
 
     const Place bFirst = place(*b);
     session.advance(100);
-    EXPECT_EQ(place(*a), (Place { scaled(0.5f, Screen.Width, a->Width), scaled(0.6f, Screen.Height, a->Height), true }));
+    EXPECT_EQ(place(*a), (Place { 8685, 8289, true })); // 0.5 and 0.6
     EXPECT_EQ(place(*b), bFirst);
     EXPECT_EQ(session.draws(), 6);
 }
 
-TEST_F(Sprites, WindowsAreBorderlessUnmanagedNeverFocusedAtTheirDesignSize)
+// Their frame (none), task-bar entry and focus: test_qt_windows.
+TEST_F(Sprites, WindowsHaveTheirDesignSize)
 {
     struct Case {
         const char* name;
         std::shared_ptr<rt::Form> form;
         float width, height;
-        QSize pixels;
+        int pixelWidth, pixelHeight;
     };
     const Case cases[] = {
-        { "penguin", rt::New<FImage>(), 1830, 1545, { 122, 103 } },
-        { "loukoum", rt::New<FImage2>(), 1470, 1545, { 98, 103 } },
+        { "penguin", rt::New<FImage>(), 1830, 1545, 122, 103 },
+        { "loukoum", rt::New<FImage2>(), 1470, 1545, 98, 103 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.form->Show();
-        QWidget* window = widget(*c.form);
-        ASSERT_NE(window, nullptr);
-        const Qt::WindowFlags flags = window->windowFlags();
-        EXPECT_EQ(window->windowType(), Qt::Window);
-        EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
-        EXPECT_TRUE(flags.testFlag(Qt::X11BypassWindowManagerHint)); // no task-bar entry
-        EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
-        EXPECT_TRUE(window->testAttribute(Qt::WA_ShowWithoutActivating));
+        ASSERT_TRUE(session.onScreen(*c.form));
         EXPECT_EQ(float(c.form->Width), c.width);
         EXPECT_EQ(float(c.form->Height), c.height);
-        EXPECT_EQ(window->size(), c.pixels);
-    }
-}
-
-TEST_F(Sprites, ShowTheirPictureFromTheTopLeftCorner)
-{
-    struct Case {
-        const char* resource;
-        std::shared_ptr<rt::Form> form;
-    };
-    const Case cases[] = { { ":/sprites/FImage.gif", rt::New<FImage>() }, { ":/sprites/FImage2.gif", rt::New<FImage2>() } };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.resource);
-        // The pictures are built into the program only once both asset files exist.
-        if (!QFile::exists(QString::fromUtf8(c.resource)))
-            GTEST_SKIP() << c.resource << " is not built in yet";
-        const QImage picture(QString::fromUtf8(c.resource));
-        ASSERT_FALSE(picture.isNull());
-        c.form->Show();
-        const QImage shown = widget(*c.form)->grab().toImage();
-        ASSERT_EQ(shown.size(), widget(*c.form)->size());
-        QSet<QRgb> colours;
-        int mismatched = 0;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x) {
-                colours.insert(shown.pixel(x, y));
-                mismatched += shown.pixel(x, y) != picture.pixel(x, y);
-            }
-        EXPECT_EQ(mismatched, 0);
-        EXPECT_GT(colours.size(), 16); // a picture, not a flat background
+        const Rect frame = session.frame(*c.form);
+        EXPECT_EQ(frame.width, c.pixelWidth); // borderless: the frame is the picture
+        EXPECT_EQ(frame.height, c.pixelHeight);
+        EXPECT_EQ(session.client(*c.form), frame);
     }
 }
 
@@ -231,29 +206,35 @@ TEST_F(Sprites, EveryLoukoumPlacementDrawsThreeNumbersInOrderAndATickNone)
 {
     struct Case {
         float r1, r2, r3;
+        float left, top; // r1 of 19200 - 1470 twips, r2 of 15360 - 1545
+        double heading; // 2 r3 3.14159
     };
-    const Case cases[] = { { 0.7f, 0.25f, 0.5f }, { 0.0f, 0.0f, 0.0f }, { 0.25f, 0.7f, 0.99999994f } };
+    const Case cases[] = {
+        { 0.7f, 0.25f, 0.5f, 12411, 3453.75f, 3.1415899999999999 },
+        { 0.0f, 0.0f, 0.0f, 0, 0, 0 },
+        { 0.25f, 0.7f, 0.99999994f, 4432.5f, 9670.5f, 6.2831796254932879 },
+    };
     std::vector<float> script;
     for (const Case& c : cases)
         script.insert(script.end(), { c.r1, c.r2, c.r3 });
     session.scriptRandom(script);
     auto loukoum = rt::New<FImage2>();
     auto expectPlaced = [&](const Case& c) {
-        EXPECT_EQ(float(loukoum->Left), scaled(c.r1, Screen.Width, loukoum->Width));
-        EXPECT_EQ(float(loukoum->Top), scaled(c.r2, Screen.Height, loukoum->Height));
-        EXPECT_EQ(loukoum->Direction, 2 * double(c.r3) * 3.14159);
+        EXPECT_EQ(float(loukoum->Left), c.left);
+        EXPECT_EQ(float(loukoum->Top), c.top);
+        EXPECT_EQ(loukoum->Direction, c.heading);
     };
 
     loukoum->Timer.Interval = 50; // loading places it
     EXPECT_EQ(session.draws(), 3);
     expectPlaced(cases[0]);
-    EXPECT_EQ(loukoum->Direction, 3.14159); // the constant as written, not pi
+    EXPECT_EQ(loukoum->Direction, 3.14159); // half a turn as the program writes it, not pi
     session.advance(50 * 3);
     EXPECT_EQ(session.draws(), 3);
     ASSERT_TRUE(loukoum->Visible);
 
     for (size_t i = 1; i < std::size(cases); ++i) {
-        sendMove(*loukoum, QPoint(5, 5));
+        session.pointTo(*loukoum, 5, 5);
         EXPECT_EQ(session.draws(), int(3 * (i + 1)));
         expectPlaced(cases[i]);
         EXPECT_TRUE(loukoum->Visible);
@@ -273,22 +254,23 @@ TEST_F(Sprites, LoukoumStepsTenPixelsAlongItsHeadingAndWrapsOnlyWhollyBeyondAnEd
         double heading;
         float left, top;
         float wantLeft, wantTop;
+        int pixelX, pixelY; // rounded to the nearest pixel, 15 twips each
     };
     const Case cases[] = {
-        { "heading 0", right, 1000.5f, 777.25f, 1150.5f, 777.25f },
-        { "a quarter turn", down, 5000, 777.25f, 5000, 927.25f },
-        { "left edge on the right border", right, 19050, 5000, 19200, 5000 },
+        { "heading 0", right, 1000.5f, 777.25f, 1150.5f, 777.25f , 77, 52 },
+        { "a quarter turn", down, 5000, 777.25f, 5000, 927.25f , 333, 62 },
+        { "left edge on the right border", right, 19050, 5000, 19200, 5000 , 1280, 333 },
         // Wrapped to -Width, which the left test of the same tick leaves alone.
-        { "one ulp beyond the right border", right, 19050.001953125f, 5000, -1470, 5000 },
-        { "far beyond the right border", right, 25000, 5000, -1470, 5000 },
-        { "right edge on the left border", left, -1320, 5000, -1470, 5000 },
-        { "one ulp beyond the left border", left, -1320.0001220703125f, 5000, 19200, 5000 },
-        { "far beyond the left border", left, -9000, 5000, 19200, 5000 },
-        { "top edge on the bottom border", down, 5000, 15210, 5000, 15360 },
-        { "one ulp below the bottom border", down, 5000, 15210.0009765625f, 5000, -1545 },
-        { "bottom edge on the top border", up, 5000, -1395, 5000, -1545 },
-        { "one ulp above the top border", up, 5000, -1395.0001220703125f, 5000, 15360 },
-        { "far above the top border", up, 5000, -9000, 5000, 15360 },
+        { "one ulp beyond the right border", right, 19050.001953125f, 5000, -1470, 5000 , -98, 333 },
+        { "far beyond the right border", right, 25000, 5000, -1470, 5000 , -98, 333 },
+        { "right edge on the left border", left, -1320, 5000, -1470, 5000 , -98, 333 },
+        { "one ulp beyond the left border", left, -1320.0001220703125f, 5000, 19200, 5000 , 1280, 333 },
+        { "far beyond the left border", left, -9000, 5000, 19200, 5000 , 1280, 333 },
+        { "top edge on the bottom border", down, 5000, 15210, 5000, 15360 , 333, 1024 },
+        { "one ulp below the bottom border", down, 5000, 15210.0009765625f, 5000, -1545 , 333, -103 },
+        { "bottom edge on the top border", up, 5000, -1395, 5000, -1545 , 333, -103 },
+        { "one ulp above the top border", up, 5000, -1395.0001220703125f, 5000, 15360 , 333, 1024 },
+        { "far above the top border", up, 5000, -9000, 5000, 15360 , 333, 1024 },
     };
     auto loukoum = rt::New<FImage2>();
     loukoum->Timer.Interval = 10;
@@ -304,7 +286,8 @@ TEST_F(Sprites, LoukoumStepsTenPixelsAlongItsHeadingAndWrapsOnlyWhollyBeyondAnEd
         EXPECT_EQ(float(loukoum->Left), c.wantLeft);
         EXPECT_EQ(float(loukoum->Top), c.wantTop);
         EXPECT_EQ(loukoum->Direction, c.heading); // a wrap keeps the heading
-        EXPECT_EQ(widget(*loukoum)->pos(), nearestPixel(*loukoum));
+        EXPECT_EQ(session.frame(*loukoum).x, c.pixelX);
+        EXPECT_EQ(session.frame(*loukoum).y, c.pixelY);
     }
     EXPECT_EQ(session.draws(), drawn);
 }
@@ -314,21 +297,22 @@ TEST_F(Sprites, LoukoumIsHiddenUntilItsFirstTickThenShownOneStepFromItsLoadPlace
     session.scriptRandom({ 0.4f, 0.6f, 0.125f });
     auto loukoum = rt::New<FImage2>();
     loukoum->Timer.Interval = 40;
-    const float loadLeft = loukoum->Left;
-    const float loadTop = loukoum->Top;
-    const double heading = loukoum->Direction;
+    EXPECT_EQ(float(loukoum->Left), 7092.0f);
+    EXPECT_EQ(float(loukoum->Top), 8289.0f);
+    EXPECT_EQ(loukoum->Direction, 0.78539749999999997);
 
     session.advance(39);
     EXPECT_FALSE(loukoum->Visible);
-    EXPECT_FALSE(widget(*loukoum)->isVisible());
-    EXPECT_EQ(float(loukoum->Left), loadLeft);
+    EXPECT_FALSE(session.onScreen(*loukoum));
+    EXPECT_EQ(float(loukoum->Left), 7092.0f);
 
     session.advance(1);
     EXPECT_TRUE(loukoum->Visible);
-    EXPECT_TRUE(widget(*loukoum)->isVisible());
-    EXPECT_EQ(float(loukoum->Left), drifted(loadLeft, Screen.TwipsPerPixelX, std::cos(heading)));
-    EXPECT_EQ(float(loukoum->Top), drifted(loadTop, Screen.TwipsPerPixelY, std::sin(heading)));
-    EXPECT_EQ(widget(*loukoum)->pos(), nearestPixel(*loukoum));
+    EXPECT_TRUE(session.onScreen(*loukoum));
+    // 150 twips along the heading: 106.07 across and down.
+    EXPECT_EQ(float(loukoum->Left), 7198.06592f);
+    EXPECT_EQ(float(loukoum->Top), 8395.06641f);
+    EXPECT_EQ(at(session, *loukoum), (Pixel { 480, 560 }));
     EXPECT_EQ(session.draws(), 3);
 }
 
@@ -339,22 +323,30 @@ TEST_F(Sprites, LoukoumSubPixelDriftAddsUp)
     loukoum->Left = 1000.0f;
     loukoum->Top = 1000.0f;
     loukoum->Direction = 1.0; // 81.04... twips across and 126.2... down a tick
-    float left = 1000.0f, top = 1000.0f;
-    for (int tick = 1; tick <= 25; ++tick) {
-        SCOPED_TRACE(tick);
-        session.advance(20);
-        left = drifted(left, 15, std::cos(1.0));
-        top = drifted(top, 15, std::sin(1.0));
-        ASSERT_EQ(float(loukoum->Left), left);
-        ASSERT_EQ(float(loukoum->Top), top);
-        ASSERT_EQ(widget(*loukoum)->pos(), nearestPixel(*loukoum));
+    // The place after some ticks, each step added to the single-precision place in double.
+    struct Tick {
+        int tick;
+        float left, top;
+        Pixel pixel; // 82.9 pixels at tick 3: rounded, not truncated
+    };
+    const Tick ticks[] = {
+        { 1, 1081.04529f, 1126.2207f, { 72, 75 } },
+        { 2, 1162.09058f, 1252.44141f, { 77, 83 } },
+        { 3, 1243.13586f, 1378.66211f, { 83, 92 } },
+        { 10, 1810.45288f, 2262.20703f, { 121, 151 } },
+        { 25, 3026.13379f, 4155.51758f, { 202, 277 } },
+    };
+    int now = 0;
+    for (const Tick& t : ticks) {
+        SCOPED_TRACE(t.tick);
+        session.advance(20 * (t.tick - now));
+        now = t.tick;
+        EXPECT_EQ(float(loukoum->Left), t.left);
+        EXPECT_EQ(float(loukoum->Top), t.top);
+        EXPECT_EQ(at(session, *loukoum), t.pixel);
     }
 }
 
-// KNOWN LAYER BUG, left failing on purpose: when the pointer moves onto a window, the
-// layer raises Form_MouseMove from both the enter event and the motion event of that one
-// move (runtime/widgets.cpp, FormWindow::enterEvent and mouseMoveEvent), so one touch
-// jumps twice and draws four numbers instead of two.
 TEST_F(Sprites, OnePointerMotionOntoAWindowIsOneMouseMove)
 {
     auto penguin = rt::New<FImage>();
@@ -362,10 +354,12 @@ TEST_F(Sprites, OnePointerMotionOntoAWindowIsOneMouseMove)
     session.advance(100);
     ASSERT_TRUE(penguin->Visible);
     // A real pointer: the platform sends the enter and the motion, as a desktop does.
-    for (QPoint at : { QPoint(10, 10), QPoint(20, 10), QPoint(20, 30), QPoint(25, 30) }) {
+    const struct {
+        int x, y;
+    } points[] = { { 10, 10 }, { 20, 10 }, { 20, 30 }, { 25, 30 } };
+    for (auto p : points) {
         const int before = session.draws();
-        QTest::mouseMove(widget(*penguin), at);
-        EXPECT_EQ(session.draws() - before, 2) << "pointer to " << at.x() << "," << at.y();
+        session.pointTo(*penguin, p.x, p.y);
+        EXPECT_EQ(session.draws() - before, 2) << "pointer to " << p.x << "," << p.y;
     }
-    QCursor::setPos(-10000, -10000); // off every window, for the tests after this one
 }

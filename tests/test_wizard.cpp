@@ -1,22 +1,20 @@
 #include "runtime/testing.h"
-#include "runtime/qt/testing_qt.h"
 #include "tests/support.h"
 #include "wizard/fmorvaline.h"
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTest>
-
 #include <gtest/gtest.h>
 
-using test::summary;
-using test::qt;
+#include <optional>
+#include <string>
+
 using test::CRLF;
+using test::summary;
 
 using rt::String;
+using rt::testing::Key;
+using rt::testing::Rect;
+using rt::testing::Session;
+using namespace std::literals;
 
 namespace {
 
@@ -32,40 +30,15 @@ const String LoukoumText = u"Le loukoum est une confiserie orientale faite de p�
 
 class Wizard : public testing::Test {
 protected:
-    void SetUp() override { w = session.start<FMorvaline>(); }
-
-    QWidget* window() { return rt::testing::widget(*w); }
-    QWidget* focused() { return window()->focusWidget() ? window()->focusWidget() : window(); }
-    void press(Qt::Key key) { QTest::keyClick(focused(), key); }
-    void type(const QString& text) { QTest::keyClicks(focused(), text); }
-    // Replaces the input's text as a user would: select all, then type.
-    void retype(const QString& text)
-    {
-        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
-        if (text.isEmpty())
-            QTest::keyClick(focused(), Qt::Key_Delete);
-        else
-            type(text);
-    }
-    // Through the summary with these answers.
-    void answer(const QString& name, const QString& penguins, const QString& loukoums)
-    {
-        press(Qt::Key_Return);
-        type(name);
-        press(Qt::Key_Return);
-        retype(penguins);
-        press(Qt::Key_Return);
-        retype(loukoums);
-        press(Qt::Key_Return);
-    }
+    void press(Key key) { session.press(*w, key); }
+    void type(const String& text) { session.type(w->TextSaisie, text); }
+    void retype(const String& text) { session.retype(w->TextSaisie, text); }
     String message() { return w->Text.Text; }
-    QString shownMessage() { return qobject_cast<QPlainTextEdit*>(rt::testing::widget(w->Text))->toPlainText(); }
-    QPushButton* button(rt::CommandButton& b) { return qobject_cast<QPushButton*>(rt::testing::widget(b)); }
-    QLineEdit* input() { return qobject_cast<QLineEdit*>(rt::testing::widget(w->TextSaisie)); }
-    int step() { return w->Etape.integer(); }
+    int step() { return driver.step(); }
 
-    rt::testing::Session session;
-    std::shared_ptr<FMorvaline> w;
+    Session session;
+    test::Wizard driver { session };
+    std::shared_ptr<FMorvaline>& w = driver.w;
 };
 
 }
@@ -73,136 +46,217 @@ protected:
 TEST_F(Wizard, OpensCentredOnTheWelcomeText)
 {
     EXPECT_EQ(message(), Welcome);
-    EXPECT_EQ(shownMessage(), qt(Welcome).replace("\r\n", "\n"));
-    EXPECT_EQ(window()->windowTitle(), "Morvaline");
-    EXPECT_EQ(window()->size(), QSize(312, 213));
-    QRect frame = window()->frameGeometry();
-    EXPECT_NEAR(frame.center().x(), 640, 1);
-    EXPECT_NEAR(frame.center().y(), 512, 1);
+    EXPECT_EQ(session.shown(w->Text), Welcome);
+    EXPECT_EQ(session.title(*w), u"Morvaline");
+    const Rect client = session.client(*w);
+    EXPECT_EQ(client.width, 312);
+    EXPECT_EQ(client.height, 213);
+    const Rect frame = session.frame(*w);
+    EXPECT_NEAR(frame.x + frame.width / 2, 640, 1);
+    EXPECT_NEAR(frame.y + frame.height / 2, 512, 1);
     EXPECT_FALSE(w->TextSaisie.Visible);
-    EXPECT_EQ(focused(), button(w->Suiv));
-    EXPECT_EQ(button(w->Suiv)->text(), "Suivant >>");
-    EXPECT_EQ(button(w->Annuler)->text(), "Annuler");
-    EXPECT_EQ(button(w->Suiv)->geometry(), QRect(104, 184, 97, 25));
-    EXPECT_EQ(input()->geometry(), QRect(72, 152, 233, 19));
-    EXPECT_FALSE(window()->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-    EXPECT_TRUE(window()->windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_FALSE(window()->windowIcon().isNull());
+    EXPECT_FALSE(session.onScreen(w->TextSaisie));
+    EXPECT_TRUE(session.focused(w->Suiv));
+    EXPECT_EQ(session.shown(w->Suiv), u"Suivant >>");
+    EXPECT_EQ(session.shown(w->Annuler), u"Annuler");
+    EXPECT_EQ(session.geometry(w->Suiv), (Rect { 104, 184, 97, 25 }));
+    EXPECT_EQ(session.geometry(w->TextSaisie), (Rect { 72, 152, 233, 19 }));
 }
 
 TEST_F(Wizard, TabOrderFollowsTheDesign)
 {
-    press(Qt::Key_Return); // step 1: the input is shown
-    type("Ana");
-    rt::testing::widget(w->Text)->setFocus();
-    const QWidget* expected[] = { button(w->Suiv), input(), button(w->Annuler), rt::testing::widget(w->Text) };
-    for (const QWidget* next : expected) {
-        press(Qt::Key_Tab);
-        EXPECT_EQ(focused(), next);
+    press(Key::Enter); // step 1: the input is shown
+    type(u"Ana");
+    const Rect area = session.geometry(w->Text);
+    session.click(*w, area.x + area.width / 2, area.y + area.height / 2); // the message area takes the focus
+    ASSERT_TRUE(session.focused(w->Text));
+    rt::Control* const expected[] = { &w->Suiv, &w->TextSaisie, &w->Annuler, &w->Text };
+    for (rt::Control* next : expected) {
+        press(Key::Tab);
+        EXPECT_TRUE(session.focused(*next));
     }
 }
 
 TEST_F(Wizard, WalksFromWelcomeToSummary)
 {
-    press(Qt::Key_Return);
+    press(Key::Enter);
     EXPECT_EQ(step(), 1);
     EXPECT_EQ(message(), NameQuestion);
+    EXPECT_EQ(session.shown(w->Text), NameQuestion);
     EXPECT_EQ(w->Label.Caption.get(), u"Nom :");
-    EXPECT_TRUE(input()->isVisible());
-    EXPECT_EQ(focused(), input());
+    EXPECT_EQ(session.shown(w->Label), u"Nom :");
+    EXPECT_TRUE(session.onScreen(w->TextSaisie));
+    EXPECT_TRUE(session.focused(w->TextSaisie));
     EXPECT_FALSE(w->Suiv.Enabled);
+    EXPECT_FALSE(session.enabled(w->Suiv));
 
-    type("Ana");
-    press(Qt::Key_Return);
+    session.type(*w, u"Ana"); // where the focus is
+    press(Key::Enter);
     EXPECT_EQ(step(), 2);
     EXPECT_EQ(w->Nom, u"Ana");
     EXPECT_EQ(message(), PenguinText);
     EXPECT_EQ(w->Label.Caption.get(), u"Quantité :");
-    EXPECT_EQ(input()->text(), "10");
+    EXPECT_EQ(session.shown(w->TextSaisie), u"10");
     EXPECT_TRUE(w->Suiv.Enabled);
+    EXPECT_TRUE(session.enabled(w->Suiv));
 
-    press(Qt::Key_Return);
+    press(Key::Enter);
     EXPECT_EQ(step(), 3);
     EXPECT_EQ(message(), LoukoumText);
-    EXPECT_EQ(input()->text(), "5");
+    EXPECT_EQ(session.shown(w->TextSaisie), u"5");
 
-    press(Qt::Key_Return);
+    press(Key::Enter);
     EXPECT_EQ(step(), 4);
     EXPECT_EQ(message(), summary(u"Ana", u"10", u"5"));
+    EXPECT_EQ(session.shown(w->Text), summary(u"Ana", u"10", u"5"));
     EXPECT_FALSE(w->TextSaisie.Visible);
+    EXPECT_FALSE(session.onScreen(w->TextSaisie));
     EXPECT_EQ(w->TextSaisie.Text.get(), u"5"); // hidden, keeps its text
     EXPECT_EQ(w->Label.Caption.get(), u"");
-    EXPECT_EQ(button(w->Suiv)->text(), "Oui");
-    EXPECT_EQ(button(w->Annuler)->text(), "Non");
-    EXPECT_EQ(focused(), button(w->Suiv));
+    EXPECT_EQ(session.shown(w->Suiv), u"Oui");
+    EXPECT_EQ(session.shown(w->Annuler), u"Non");
+    EXPECT_TRUE(session.focused(w->Suiv));
     EXPECT_TRUE(session.messages().empty());
 }
 
 TEST_F(Wizard, NextIsEnabledExactlyWhileTheInputIsNotEmpty)
 {
-    press(Qt::Key_Return);
-    press(Qt::Key_Return); // disabled: nothing happens
+    press(Key::Enter);
+    press(Key::Enter); // disabled: nothing happens
     EXPECT_EQ(step(), 1);
-    type("a");
+    type(u"a");
     EXPECT_TRUE(w->Suiv.Enabled);
-    press(Qt::Key_Backspace);
+    EXPECT_TRUE(session.enabled(w->Suiv));
+    press(Key::Backspace);
     EXPECT_FALSE(w->Suiv.Enabled);
-    press(Qt::Key_Return);
+    EXPECT_FALSE(session.enabled(w->Suiv));
+    press(Key::Enter);
     EXPECT_EQ(step(), 1);
-    type("  ");
+    type(u"  ");
     EXPECT_TRUE(w->Suiv.Enabled);
-    press(Qt::Key_Return);
+    press(Key::Enter);
     EXPECT_EQ(step(), 2);
     EXPECT_EQ(w->Nom, u"  "); // nothing trimmed
-    retype("");
+    retype(u"");
     EXPECT_FALSE(w->Suiv.Enabled);
-    press(Qt::Key_Return);
+    EXPECT_FALSE(session.enabled(w->Suiv));
+    press(Key::Enter);
     EXPECT_EQ(step(), 2);
 }
 
-TEST_F(Wizard, CountsAreReadAndClampedAtTheSummary)
+namespace {
+
+// What the summary shows for a count typed at its step; nothing when the count cannot
+// be entered.
+struct CountCase {
+    String typed;
+    std::optional<String> penguins; // Val, then clamped to 0..50, fraction kept
+    std::optional<String> loukoums; // Val, rounded half to even, 50 above / 0 below 16 bits, clamped
+};
+
+// The windows a shown count launches: one for each whole number from 1.
+int windowsFor(const String& shown)
 {
-    const String point(1, rt::DecimalSeparator());
-    struct Case {
-        QString penguins, loukoums;
-        String shownPenguins, shownLoukoums;
+    std::string ascii;
+    for (char16_t c : shown)
+        ascii += c == rt::DecimalSeparator() ? '.' : char(c);
+    return int(std::stod(ascii));
+}
+
+}
+
+// Each count typed at the penguin step (the loukoums left at 4), then at the loukoum step
+// (the penguins at 3): the summary shows the figure of the step's rules, the launch makes
+// that many windows, and they run without an error. An empty count disables
+// "Suivant >>", so the wizard stays at its step.
+TEST(WizardCounts, EachTypedCountGivesTheFigureOfItsStepsRules)
+{
+    using test::decimal;
+    const CountCase cases[] = {
+        { u"abc", u"0", u"0" },
+        { u"2.5", decimal(u"2", u"5"), u"2" },
+        { u"3.5", decimal(u"3", u"5"), u"4" },
+        { u"0.5", decimal(u"0", u"5"), u"0" },
+        { u"0.25", decimal(u"0", u"25"), u"0" },
+        { u"50.5", u"50", u"50" },
+        { u"-3", u"0", u"0" },
+        { u"-7", u"0", u"0" },
+        { u"99", u"50", u"50" },
+        { u"1000", u"50", u"50" },
+        { u"1e999", u"50", u"50" },
+        { u"-1e999", u"0", u"0" },
+        { u"40000", u"50", u"50" },
+        { u"-40000", u"0", u"0" },
+        { u"32767.5", u"50", u"50" },
+        { u"-32768.5", u"0", u"0" },
+        { u"1e1", u"10", u"10" },
+        { u"  12", u"12", u"12" },
+        { u"+5", u"5", u"5" },
+        { u"1e3", u"50", u"50" },
+        { u"1e-400", u"0", u"0" },
+        { u"0x10", u"0", u"0" },
+        { u"12abc", u"12", u"12" },
+        { u"", std::nullopt, std::nullopt },
+        { u" ", u"0", u"0" },
+        { u"-0", u"0", u"0" },
+        { u"1.", u"1", u"1" },
+        { u".5", decimal(u"0", u"5"), u"0" },
+        { u"1e", u"1", u"1" },
+        { u"--1", u"0", u"0" },
+        { u"١٢", u"0", u"0" }, // Arabic-Indic digits: Val reads ASCII digits only
+        { u"۱۲", u"0", u"0" }, // Extended Arabic-Indic
+        { u"１２", u"0", u"0" }, // fullwidth
+        { u"1" + String(399, u'0'), u"50", u"50" }, // 400 digits, beyond a double
+        { String(398, u'0') + u"12", u"12", u"12" }, // 400 digits, leading zeros
+        { u"0." + String(299, u'0') + u"1", u"1E-300", u"0" }, // a fraction kept as it is
+        { u"-" + String(399, u'9'), u"0", u"0" },
     };
-    const Case cases[] = {
-        { "abc", "abc", u"0", u"0" },
-        { "2.5", "2.5", u"2" + point + u"5", u"2" },
-        { "-3", "3.5", u"0", u"4" },
-        { "1000", "0.5", u"50", u"0" },
-        { "50.5", "-7", u"50", u"0" },
-        { "0.25", "99", u"0" + point + u"25", u"50" },
-        { "1e999", "1e999", u"50", u"50" },
-        { "-1e999", "-1e999", u"0", u"0" },
-        { "  12", "40000", u"12", u"50" },
-        { "-0", "-40000", u"0", u"0" },
-        { "1e1", "32767.5", u"10", u"50" },
-        { "12abc", "-32768.5", u"12", u"0" },
-    };
-    for (const Case& c : cases) {
-        rt::testing::Session session;
-        auto wizard = session.start<FMorvaline>();
-        auto* window = rt::testing::widget(*wizard);
-        auto focusedWidget = [&] { return window->focusWidget(); };
-        QTest::keyClick(focusedWidget(), Qt::Key_Return);
-        QTest::keyClicks(focusedWidget(), "Ana");
-        QTest::keyClick(focusedWidget(), Qt::Key_Return);
-        wizard->TextSaisie.Text = String(reinterpret_cast<const char16_t*>(c.penguins.utf16()));
-        QTest::keyClick(focusedWidget(), Qt::Key_Return);
-        wizard->TextSaisie.Text = String(reinterpret_cast<const char16_t*>(c.loukoums.utf16()));
-        QTest::keyClick(focusedWidget(), Qt::Key_Return);
-        EXPECT_EQ(wizard->Text.Text.get(), summary(u"Ana", c.shownPenguins, c.shownLoukoums))
-            << c.penguins.toStdString() << " / " << c.loukoums.toStdString();
-        EXPECT_FALSE(session.ended());
-        EXPECT_TRUE(session.messages().empty());
+    for (const CountCase& c : cases) {
+        for (bool penguinStep : { true, false }) {
+            SCOPED_TRACE(test::utf8(c.typed.substr(0, 40)) + (penguinStep ? " penguins" : " loukoums"));
+            Session session; // one at a time: no fixture's session lives here
+            test::Wizard wizard(session);
+            FMorvaline& w = *wizard.w;
+            wizard.enter();
+            wizard.answer(u"Ana");
+            if (!penguinStep)
+                wizard.answer(u"3");
+            const int countStep = wizard.step();
+            session.retype(w.TextSaisie, c.typed);
+            const std::optional<String>& figure = penguinStep ? c.penguins : c.loukoums;
+            if (!figure) {
+                EXPECT_FALSE(session.enabled(w.Suiv));
+                session.click(w.Suiv); // a disabled button ignores it
+                wizard.enter();
+                EXPECT_EQ(wizard.step(), countStep);
+                EXPECT_FALSE(session.ended());
+                EXPECT_TRUE(session.messages().empty());
+                continue;
+            }
+            session.click(w.Suiv);
+            if (penguinStep)
+                wizard.answer(u"4");
+            EXPECT_FALSE(session.ended());
+            EXPECT_TRUE(session.messages().empty());
+            ASSERT_EQ(wizard.step(), 4);
+            const String penguins = penguinStep ? *figure : u"3"s;
+            const String loukoums = penguinStep ? u"4"s : *figure;
+            EXPECT_EQ(w.Text.Text.get(), summary(u"Ana", penguins, loukoums));
+            EXPECT_EQ(session.shown(w.Text), summary(u"Ana", penguins, loukoums));
+
+            session.click(w.Suiv); // "Oui"
+            EXPECT_EQ(int(wizard.windows<FImage>().size()), windowsFor(penguins));
+            EXPECT_EQ(int(wizard.windows<FImage2>().size()), windowsFor(loukoums));
+            session.advance(10000);
+            EXPECT_FALSE(session.ended());
+            EXPECT_TRUE(session.messages().empty());
+        }
     }
 }
 
 TEST_F(Wizard, FractionalPenguinCountIsKeptAndShownWithItsFraction)
 {
-    answer("Ana", "2.5", "3");
+    driver.toSummary(u"Ana", u"2.5", u"3");
     EXPECT_FALSE(w->NbImage.isInteger());
     EXPECT_EQ(w->NbImage.value(), 2.5);
     EXPECT_EQ(w->NbImage2, 3);
@@ -210,37 +264,37 @@ TEST_F(Wizard, FractionalPenguinCountIsKeptAndShownWithItsFraction)
 
 TEST_F(Wizard, CountsAreNotClampedBeforeTheSummary)
 {
-    press(Qt::Key_Return);
-    type("Ana");
-    press(Qt::Key_Return);
-    retype("1000");
-    press(Qt::Key_Return);
+    press(Key::Enter);
+    type(u"Ana");
+    press(Key::Enter);
+    retype(u"1000");
+    press(Key::Enter);
     EXPECT_EQ(w->NbImage.value(), 1000.0);
-    retype("abc");
-    press(Qt::Key_Return);
+    retype(u"abc");
+    press(Key::Enter);
     EXPECT_EQ(w->NbImage.value(), 50.0);
     EXPECT_EQ(w->NbImage2, 0);
 }
 
 TEST_F(Wizard, NoGoesBackToTheNameWithTheEarlierAnswers)
 {
-    answer("Ana", "1000", "-7");
-    press(Qt::Key_Escape); // "Non"
+    driver.toSummary(u"Ana", u"1000", u"-7");
+    press(Key::Escape); // "Non"
     EXPECT_EQ(step(), 1);
     EXPECT_EQ(message(), NameQuestion);
-    EXPECT_EQ(button(w->Suiv)->text(), "Suivant >>");
-    EXPECT_EQ(button(w->Annuler)->text(), "Annuler");
-    EXPECT_EQ(input()->text(), "Ana");
+    EXPECT_EQ(session.shown(w->Suiv), u"Suivant >>");
+    EXPECT_EQ(session.shown(w->Annuler), u"Annuler");
+    EXPECT_EQ(session.shown(w->TextSaisie), u"Ana");
     EXPECT_TRUE(w->Suiv.Enabled);
-    press(Qt::Key_Return);
-    EXPECT_EQ(input()->text(), "50");
-    press(Qt::Key_Return);
-    EXPECT_EQ(input()->text(), "0");
-    press(Qt::Key_Return);
+    press(Key::Enter);
+    EXPECT_EQ(session.shown(w->TextSaisie), u"50");
+    press(Key::Enter);
+    EXPECT_EQ(session.shown(w->TextSaisie), u"0");
+    press(Key::Enter);
     EXPECT_EQ(message(), summary(u"Ana", u"50", u"0"));
     EXPECT_TRUE(session.messages().empty());
 
-    QTest::mouseClick(button(w->Annuler), Qt::LeftButton); // "Non" by the mouse too
+    session.click(w->Annuler); // "Non" by the mouse too
     EXPECT_EQ(step(), 1);
 }
 
@@ -248,80 +302,79 @@ TEST_F(Wizard, CancelBeforeTheSummaryOnlyShowsTheInformationBox)
 {
     for (int target = 0; target <= 3; ++target) {
         while (step() < target) {
-            if (step() == 1 && input()->text().isEmpty())
-                type("Ana");
-            QTest::mouseClick(button(w->Suiv), Qt::LeftButton); // Enter would click a focused Annuler
-
+            if (step() == 1 && session.shown(w->TextSaisie).empty())
+                type(u"Ana");
+            session.click(w->Suiv); // Enter would click a focused Annuler
         }
         if (target >= 2)
-            retype("7"); // typed but not yet read: a rerun of the step would store it
+            retype(u"7"); // typed but not yet read: a rerun of the step would store it
         const String before = message();
         const int messagesBefore = int(session.messages().size());
         if (target % 2)
-            press(Qt::Key_Escape);
+            press(Key::Escape);
         else
-            QTest::mouseClick(button(w->Annuler), Qt::LeftButton);
+            session.click(w->Annuler);
         ASSERT_EQ(int(session.messages().size()), messagesBefore + 1) << target;
         const auto& box = session.messages().back();
-        EXPECT_EQ(box.title, "Information");
-        EXPECT_EQ(box.text, QStringLiteral("Desole, l'annulation n'a pas encore été implémenté."));
-        EXPECT_EQ(box.icon, int(QMessageBox::Warning));
+        EXPECT_EQ(box.title, u"Information");
+        EXPECT_EQ(box.text, u"Desole, l'annulation n'a pas encore été implémenté.");
+        EXPECT_EQ(box.style, 48); // the warning icon
         EXPECT_EQ(step(), target);
         EXPECT_EQ(message(), before);
-        EXPECT_EQ(button(w->Annuler)->text(), "Annuler");
+        EXPECT_EQ(session.shown(w->Annuler), u"Annuler");
         EXPECT_EQ(w->Nom, target >= 2 ? u"Ana" : u"");
         EXPECT_EQ(w->NbImage.value(), target == 3 ? 7.0 : 10.0); // read when step 3 was entered
         EXPECT_FALSE(session.ended());
     }
 }
 
-TEST_F(Wizard, ClosingTheWindowEndsTheProgramAtAnyStepBeforeTheLaunch)
+TEST(WizardClose, ClosingTheWindowEndsTheProgramAtAnyStepBeforeTheLaunch)
 {
     for (int target = 0; target <= 4; ++target) {
-        rt::testing::Session session;
-        auto wizard = session.start<FMorvaline>();
-        QWidget* window = rt::testing::widget(*wizard);
+        Session session;
+        test::Wizard wizard(session);
         for (int i = 0; i < target; ++i) {
             if (i == 1)
-                QTest::keyClicks(window->focusWidget(), "Ana");
-            QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+                session.type(*wizard.w, u"Ana");
+            wizard.enter();
         }
-        ASSERT_EQ(wizard->Etape.integer(), target);
-        window->close();
+        ASSERT_EQ(wizard.step(), target);
+        session.close(*wizard.w);
         EXPECT_TRUE(session.ended()) << target;
         EXPECT_EQ(session.exitStatus(), 0);
+        EXPECT_FALSE(session.hasWindow(*wizard.w));
         EXPECT_TRUE(session.messages().empty());
     }
 }
 
 TEST_F(Wizard, NameIsShownAsTypedNeverAsMarkup)
 {
-    answer("<b>x</b> & <i>", "1", "1");
+    driver.toSummary(u"<b>x</b> & <i>", u"1", u"1");
     EXPECT_EQ(message(), summary(u"<b>x</b> & <i>", u"1", u"1"));
-    EXPECT_TRUE(shownMessage().contains("   Nom : <b>x</b> & <i>\n"));
+    EXPECT_NE(session.shown(w->Text).find(u"   Nom : <b>x</b> & <i>\r\n"), String::npos);
 }
 
 TEST_F(Wizard, AnotherStepValueOnlyRunsThePrologue)
 {
-    answer("Ana", "3", "4");
+    driver.toSummary(u"Ana", u"3", u"4");
     session.dispatch([&] {
         w->Etape = rt::Variant(7);
         w->Suiv.Enabled = false;
     });
     const String before = message();
-    QTest::mouseClick(button(w->Annuler), Qt::LeftButton); // "Non" only at step 4: a box here
+    session.click(w->Annuler); // "Non" only at step 4: a box here
     EXPECT_EQ(session.messages().size(), 1u);
     // Reruns of Texte come only from the buttons; a disabled Oui stays so until then.
     EXPECT_FALSE(w->Suiv.Enabled);
     session.dispatch([&] { w->Suiv.Enabled = true; });
     session.dispatch([&] { w->Etape = rt::Variant(-1); });
-    QTest::mouseClick(button(w->Suiv), Qt::LeftButton); // step 0: the welcome again
+    session.click(w->Suiv); // step 0: the welcome again
     EXPECT_EQ(step(), 0);
     EXPECT_EQ(message(), Welcome);
     session.dispatch([&] { w->Etape = rt::Variant(5.5); });
-    QTest::mouseClick(button(w->Suiv), Qt::LeftButton); // 6.5: no step
+    session.click(w->Suiv); // 6.5: no step
     EXPECT_EQ(message(), Welcome);
     EXPECT_TRUE(w->TextSaisie.Visible);
-    EXPECT_EQ(focused(), button(w->Suiv));
+    EXPECT_TRUE(session.focused(w->Suiv));
     EXPECT_EQ(before, summary(u"Ana", u"3", u"4"));
 }

@@ -12,6 +12,7 @@ packages=(
   libgtest-dev googletest
   binutils-mingw-w64-x86-64
   xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick
+  dpkg-dev file lintian desktop-file-utils appstream man-db
 )
 
 source "$root/tools/packages.sh"

@@ -6,14 +6,21 @@
 #include "runtime/qt/widgets.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 
 namespace rt::testing {
@@ -67,6 +74,8 @@ Qt::Key qtKey(Key key)
     switch (key) {
     case Key::Enter:
         return Qt::Key_Return;
+    case Key::KeypadEnter:
+        return Qt::Key_Enter;
     case Key::Escape:
         return Qt::Key_Escape;
     case Key::Tab:
@@ -79,6 +88,8 @@ Qt::Key qtKey(Key key)
         return Qt::Key_Backspace;
     case Key::Delete:
         return Qt::Key_Delete;
+    case Key::Insert:
+        return Qt::Key_Insert;
     case Key::Left:
         return Qt::Key_Left;
     case Key::Right:
@@ -89,14 +100,59 @@ Qt::Key qtKey(Key key)
         return Qt::Key_End;
     case Key::A:
         return Qt::Key_A;
+    case Key::C:
+        return Qt::Key_C;
+    case Key::K:
+        return Qt::Key_K;
+    case Key::V:
+        return Qt::Key_V;
+    case Key::X:
+        return Qt::Key_X;
+    case Key::Y:
+        return Qt::Key_Y;
+    case Key::Z:
+        return Qt::Key_Z;
     }
     return Qt::Key_unknown;
+}
+
+Qt::KeyboardModifiers qtModifiers(Key key, unsigned modifiers)
+{
+    Qt::KeyboardModifiers held;
+    if (modifiers & WithShift)
+        held |= Qt::ShiftModifier;
+    if (modifiers & WithControl)
+        held |= Qt::ControlModifier;
+    if (key == Key::KeypadEnter)
+        held |= Qt::KeypadModifier;
+    return held;
+}
+
+// The key a typed character comes with: printable ASCII has its own, the rest none.
+Qt::Key keyFor(const QString& typed)
+{
+    if (typed.size() == 1 && typed[0].unicode() > 0x20 && typed[0].unicode() < 0x7F)
+        return Qt::Key(typed[0].toUpper().unicode());
+    return Qt::Key_unknown;
+}
+
+// The characters of a text one by one, a surrogate pair as one.
+std::vector<QString> characters(const QString& text)
+{
+    std::vector<QString> found;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        found.push_back(text.mid(i, n));
+        i += n - 1;
+    }
+    return found;
 }
 
 QString keyText(Key key)
 {
     switch (key) {
     case Key::Enter:
+    case Key::KeypadEnter:
         return QStringLiteral("\r");
     case Key::Escape:
         return QString(QChar(27));
@@ -106,6 +162,18 @@ QString keyText(Key key)
         return QStringLiteral(" ");
     case Key::A:
         return QStringLiteral("a");
+    case Key::C:
+        return QStringLiteral("c");
+    case Key::K:
+        return QStringLiteral("k");
+    case Key::V:
+        return QStringLiteral("v");
+    case Key::X:
+        return QStringLiteral("x");
+    case Key::Y:
+        return QStringLiteral("y");
+    case Key::Z:
+        return QStringLiteral("z");
     default:
         return {};
     }
@@ -149,19 +217,62 @@ struct Session::State {
     std::vector<Key> boxKeys;
     QTimer answerer;
     bool queueing = false;
+    std::vector<WindowChange> changes;
+
+    // Sees the shows and hides of top-level windows as they are sent.
+    class Watcher final : public QObject {
+    public:
+        explicit Watcher(State& state)
+            : m_state(state)
+        {
+        }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* window = qobject_cast<QWidget*>(watched);
+            if (!window || !window->isWindow() || (event->type() != QEvent::Show && event->type() != QEvent::Hide))
+                return false;
+            Form* form = nullptr;
+            if (m_state.runtime)
+                for (Form* loaded : m_state.runtime->loadedForms())
+                    if (widget(*loaded) == window)
+                        form = loaded;
+            m_state.changes.push_back(
+                { form, qt::fromQt(window->windowTitle()), event->type() == QEvent::Show, window->x(), window->y() });
+            return false;
+        }
+
+    private:
+        State& m_state;
+    };
+    Watcher watcher { *this };
 
     // A key event goes to the focused widget of the window that has the keyboard when
     // it is given, as the X server addresses it; queued, it waits in Qt's queue.
-    void key(QWidget* target, Key key)
+    void key(QWidget* target, Key key, unsigned modifiers = NoModifier)
     {
         if (!target)
             return;
+        const Qt::KeyboardModifiers held = qtModifiers(key, modifiers);
         if (!queueing) {
-            QTest::keyClick(target, qtKey(key));
+            QTest::keyClick(target, qtKey(key), held);
             return;
         }
-        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, qtKey(key), Qt::NoModifier, keyText(key)));
-        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, qtKey(key), Qt::NoModifier, keyText(key)));
+        const QString text = held & Qt::ControlModifier ? QString() : keyText(key);
+        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, qtKey(key), held, text));
+        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, qtKey(key), held, text));
+    }
+
+    // One character, with the key it comes with.
+    void character(QWidget* target, const QString& typed)
+    {
+        if (!queueing) {
+            QTest::sendKeyEvent(QTest::Click, target, keyFor(typed), typed, Qt::NoModifier);
+            return;
+        }
+        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, keyFor(typed), Qt::NoModifier, typed));
+        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, keyFor(typed), Qt::NoModifier, typed));
     }
 
     void mouse(QWidget* target, QPoint at, Qt::MouseButton button, bool twice)
@@ -191,6 +302,8 @@ struct Session::State {
 Session::Session()
     : m_state(std::make_unique<State>())
 {
+    QCursor::setPos(-10000, -10000);
+    QCoreApplication::instance()->installEventFilter(&m_state->watcher);
     auto clock = std::make_unique<detail::ManualClock>();
     m_state->clock = clock.get();
     m_state->runtime = std::make_unique<Runtime>(Runtime::Options {
@@ -226,6 +339,7 @@ Session::Session()
 
 Session::~Session()
 {
+    QCoreApplication::instance()->removeEventFilter(&m_state->watcher);
     m_state->answerer.stop();
     m_state->runtime.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -304,14 +418,9 @@ void Session::type(TextBox& box, const String& text)
     if (!target)
         return;
     target->setFocus(Qt::OtherFocusReason);
-    if (!m_state->queueing) {
-        QTest::keyClicks(target, qt::toQt(text));
-        return;
-    }
-    for (QChar c : qt::toQt(text)) {
-        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, QString(c)));
-        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c)));
-    }
+    // A key a character, with its text: QTest::keyClicks would lose what is not Latin-1.
+    for (const QString& typed : characters(qt::toQt(text)))
+        m_state->character(target, typed);
 }
 
 void Session::retype(TextBox& box, const String& text)
@@ -347,6 +456,49 @@ void Session::press(Form& form, Key key)
     if (!window)
         return;
     m_state->key(window->focusWidget() ? window->focusWidget() : window, key);
+}
+
+void Session::press(Form& form, Key key, unsigned modifiers)
+{
+    QWidget* window = widget(form);
+    if (!window)
+        return;
+    m_state->key(window->focusWidget() ? window->focusWidget() : window, key, modifiers);
+}
+
+void Session::type(Form& form, const String& text)
+{
+    for (const QString& typed : characters(qt::toQt(text))) {
+        // Each key goes where the focus is when it is given.
+        QWidget* window = widget(form);
+        if (!window)
+            return;
+        m_state->character(window->focusWidget() ? window->focusWidget() : window, typed);
+    }
+}
+
+void Session::commit(Form& form, const String& text)
+{
+    QWidget* window = widget(form);
+    if (!window)
+        return;
+    QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+    auto* event = new QInputMethodEvent;
+    event->setCommitString(qt::toQt(text));
+    if (m_state->queueing) {
+        QCoreApplication::postEvent(target, event);
+        return;
+    }
+    QApplication::sendEvent(target, event);
+    delete event;
+}
+
+void Session::setClipboard(const String& text)
+{
+    if (text.empty())
+        QGuiApplication::clipboard()->clear();
+    else
+        QGuiApplication::clipboard()->setText(qt::toQt(text));
 }
 
 void Session::click(CommandButton& button)
@@ -431,6 +583,19 @@ void Session::mapFromOutside(Form& form)
     }
 }
 
+void Session::activate(Form& form)
+{
+    QWidget* window = widget(form);
+    if (!window)
+        return;
+    if (m_state->queueing) {
+        QCoreApplication::postEvent(window, new QEvent(QEvent::WindowActivate));
+        return;
+    }
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(window, &activate);
+}
+
 void Session::queued(const std::function<void()>& inputs)
 {
     m_state->queueing = true;
@@ -446,8 +611,17 @@ String Session::shown(Control& control)
         return qt::fromQt(button->text());
     if (auto* line = qobject_cast<QLineEdit*>(target))
         return qt::fromQt(line->text());
-    if (auto* area = qobject_cast<QPlainTextEdit*>(target))
-        return qt::fromQt(area->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+    if (auto* area = qobject_cast<QPlainTextEdit*>(target)) {
+        // Block by block, character for character (toPlainText would turn no-break
+        // spaces into blanks); the screen lines of a long paragraph join up again.
+        QString text;
+        for (QTextBlock block = area->document()->begin(); block.isValid(); block = block.next()) {
+            if (block != area->document()->begin() && block.userState() != qt::continuedLine)
+                text += QStringLiteral("\r\n");
+            text += block.text();
+        }
+        return qt::fromQt(text);
+    }
     if (auto* label = qobject_cast<QLabel*>(target))
         return qt::fromQt(label->text());
     return {};
@@ -476,7 +650,8 @@ bool Session::enabled(Control& control)
 bool Session::focused(Control& control)
 {
     QWidget* target = widget(control);
-    return target && QApplication::focusWidget() == target;
+    // Within its window: offscreen, no window need be the active one.
+    return target && target->window()->focusWidget() == target;
 }
 
 bool Session::hasWindow(Form& form)
@@ -515,6 +690,52 @@ String Session::title(Form& form)
 {
     QWidget* window = widget(form);
     return window ? qt::fromQt(window->windowTitle()) : String();
+}
+
+const std::vector<WindowChange>& Session::windowChanges() const
+{
+    return m_state->changes;
+}
+
+namespace {
+
+// Qt's warnings about events that no widget accepted are expected from a fuzzer.
+void quietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    if (type == QtFatalMsg)
+        std::abort();
+}
+
+}
+
+struct BackEnd::State {
+    int argc = 1; // Qt sees the program's name only; the rest is the test runner's
+    char* argv[2] = { nullptr, nullptr };
+    std::unique_ptr<QApplication> app;
+    bool quiet = false;
+};
+
+BackEnd::BackEnd(int argc, char** argv, bool quiet)
+    : m_state(std::make_unique<State>())
+{
+    const char* screens = std::getenv("MORVALINE_SCREENS");
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + (screens ? screens : MORVALINE_SCREENS));
+    QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+    m_state->quiet = quiet;
+    if (quiet)
+        qInstallMessageHandler(quietHandler);
+    m_state->argv[0] = argc > 0 ? argv[0] : nullptr;
+    m_state->app = std::make_unique<QApplication>(m_state->argc, m_state->argv);
+    m_state->app->setQuitOnLastWindowClosed(false);
+}
+
+BackEnd::~BackEnd()
+{
+    m_state->app.reset();
+    if (m_state->quiet)
+        qInstallMessageHandler(nullptr);
 }
 
 }

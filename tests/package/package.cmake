@@ -1,0 +1,35 @@
+# The downloads of tools/package.sh (label package): the Debian package is built once into
+# the build tree, then checked by lintian, by what it holds, and installed on this machine
+# and removed (a desktop test, so serial like the others).
+if(NOT (UNIX AND NOT APPLE))
+  return()
+endif()
+
+set(morvaline_dist "${CMAKE_CURRENT_BINARY_DIR}/package/dist")
+execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE MORVALINE_DEB_ARCH
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(morvaline_deb "${morvaline_dist}/morvaline_${PROJECT_VERSION}_${MORVALINE_DEB_ARCH}.deb")
+
+add_test(NAME package_deb
+  COMMAND "${CMAKE_COMMAND}" -E env "MORVALINE_DIST=${morvaline_dist}"
+          "MORVALINE_PACKAGE_BUILD=${CMAKE_CURRENT_BINARY_DIR}/package/build"
+          bash "${PROJECT_SOURCE_DIR}/tools/package.sh" --deb)
+set_tests_properties(package_deb PROPERTIES FIXTURES_SETUP morvaline_deb TIMEOUT 900)
+
+# Warnings fail as errors do; a warning kept goes into a lintian override with its reason.
+add_test(NAME package_lintian
+  COMMAND lintian --fail-on error,warning --display-info "${morvaline_deb}")
+add_test(NAME package_contents
+  COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/contents.sh" "${morvaline_deb}" "${PROJECT_VERSION}")
+add_test(NAME package_install
+  COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/install.sh" "${morvaline_deb}")
+set_tests_properties(package_lintian package_contents package_install PROPERTIES
+  FIXTURES_REQUIRED morvaline_deb)
+set_tests_properties(package_install PROPERTIES
+  RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 600 LABELS "package;e2e")
+
+add_test(NAME package_windows
+  COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/windows.sh" "${PROJECT_SOURCE_DIR}")
+
+set_tests_properties(package_deb package_lintian package_contents package_windows PROPERTIES
+  LABELS package)

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The Windows download of tools/package.sh, in scratch copies of the tools: without
+# tools/build-windows.sh it says in one line that it skips it and writes nothing; with
+# one (here a stand-in that writes a small file where the real build puts the program)
+# it copies the program into dist/ beside a checksum that sha256sum -c accepts, and a
+# failing build fails it.
+# Usage: windows.sh path/to/repository
+set -u
+source_root=${1:?usage: windows.sh path/to/repository}
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/package-windows.XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+
+# tree NAME: a scratch tree with the packaging script and its helper.
+tree() {
+    mkdir -p "$tmp/$1/tools" &&
+        cp "$source_root/tools/package.sh" "$source_root/tools/packages.sh" "$tmp/$1/tools/" &&
+        echo "$tmp/$1"
+}
+
+# No build script.
+root=$(tree none) || exit 1
+out=$(bash "$root/tools/package.sh" --windows 2>&1)
+status=$?
+[ "$status" = 0 ] || fail "without tools/build-windows.sh: status $status"
+[ "$(grep -c . <<<"$out")" = 1 ] && grep -q 'Windows download skipped' <<<"$out" ||
+    fail "without tools/build-windows.sh it does not say in one line that it skips: $out"
+[ -z "$(ls -A "$root/dist" 2>/dev/null)" ] || fail "without tools/build-windows.sh dist/ holds $(ls "$root/dist")"
+
+# A build script that makes the program; dist/ holds an older one to be replaced.
+root=$(tree built) || exit 1
+cat >"$root/tools/build-windows.sh" <<'EOF'
+set -e
+cd "$(dirname "$0")/.."
+mkdir -p build-windows/app
+printf 'MZ stand-in program\n' >build-windows/app/morvaline.exe
+EOF
+mkdir -p "$root/dist" && echo old >"$root/dist/morvaline.exe"
+out=$(bash "$root/tools/package.sh" --windows 2>&1) || fail "with a build script: status $?: $out"
+cmp -s "$root/build-windows/app/morvaline.exe" "$root/dist/morvaline.exe" ||
+    fail "dist/morvaline.exe is not the program the build script made"
+(cd "$root/dist" && sha256sum --quiet -c morvaline.exe.sha256) || fail "sha256sum -c rejects dist/morvaline.exe.sha256"
+[ "$(cat "$root/dist/morvaline.exe.sha256")" = "$(cd "$root/build-windows/app" && sha256sum morvaline.exe)" ] ||
+    fail "the checksum file is not the program's: $(cat "$root/dist/morvaline.exe.sha256")"
+
+# A build script that fails, or makes no program: no download, and a failure.
+n=0
+for script in 'exit 3' 'true'; do
+    n=$((n + 1))
+    root=$(tree "failing-$n") || exit 1
+    echo "$script" >"$root/tools/build-windows.sh"
+    bash "$root/tools/package.sh" --windows >/dev/null 2>&1 && fail "package.sh succeeds when the build script is '$script'"
+    [ ! -e "$root/dist/morvaline.exe" ] && [ ! -e "$root/dist/morvaline.exe.sha256" ] ||
+        fail "with a build script '$script' dist/ holds $(ls "$root/dist")"
+done
+
+((failures == 0)) || { echo "FAIL: Windows download: $failures failed checks" >&2; exit 1; }
+echo "PASS: Windows download"

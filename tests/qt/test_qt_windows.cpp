@@ -1,0 +1,124 @@
+// What only the Qt back end shows: the window flags and attributes the platform reads,
+// the window icon, the pictures as painted, and the widgets behind texts.
+#include "runtime/testing.h"
+#include "runtime/qt/testing_qt.h"
+#include "sprites/fimage.h"
+#include "sprites/fimage2.h"
+#include "stop/fin.h"
+#include "tests/support.h"
+#include "wizard/fmorvaline.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QTextDocument>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using rt::testing::Session;
+using rt::testing::widget;
+
+TEST(QtWindows, TheWizardIsADialogWithACloseBoxAndTheProgramsIcon)
+{
+    Session session;
+    auto w = session.start<FMorvaline>();
+    QWidget* window = widget(*w);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(window->windowIcon().isNull());
+}
+
+TEST(QtWindows, SpritesAreBorderlessUnmanagedAndNeverFocused)
+{
+    Session session;
+    const std::shared_ptr<rt::Form> forms[] = { rt::New<FImage>(), rt::New<FImage2>() };
+    for (const auto& form : forms) {
+        form->Show();
+        QWidget* window = widget(*form);
+        ASSERT_NE(window, nullptr); // offscreen, the widget path: the X11 one needs a server
+        const Qt::WindowFlags flags = window->windowFlags();
+        EXPECT_EQ(window->windowType(), Qt::Window);
+        EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+        EXPECT_TRUE(flags.testFlag(Qt::X11BypassWindowManagerHint)); // no task-bar entry
+        EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
+        EXPECT_TRUE(window->testAttribute(Qt::WA_ShowWithoutActivating));
+    }
+}
+
+TEST(QtWindows, SpritesShowTheirPictureFromTheTopLeftCorner)
+{
+    Session session;
+    struct Case {
+        const char* resource;
+        std::shared_ptr<rt::Form> form;
+    };
+    const Case cases[] = { { ":/morvaline/FImage.gif", rt::New<FImage>() },
+        { ":/morvaline/FImage2.gif", rt::New<FImage2>() } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.resource);
+        const QImage picture(QString::fromUtf8(c.resource));
+        ASSERT_FALSE(picture.isNull());
+        c.form->Show();
+        const QImage shown = widget(*c.form)->grab().toImage();
+        ASSERT_EQ(shown.size(), widget(*c.form)->size());
+        QSet<QRgb> colours;
+        int mismatched = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                colours.insert(shown.pixel(x, y));
+                mismatched += shown.pixel(x, y) != picture.pixel(x, y);
+            }
+        EXPECT_EQ(mismatched, 0);
+        EXPECT_GT(colours.size(), 16); // a picture, not a flat background
+    }
+}
+
+TEST(QtWindows, TheStopWindowIsBorderlessListedAndNotKeptOnTop)
+{
+    Session session;
+    auto fin = rt::Shared<Fin>();
+    fin->Show();
+    QWidget* window = widget(*fin);
+    ASSERT_NE(window, nullptr);
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_EQ(window->windowType(), Qt::Window); // not a tool window: it is listed
+    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+    EXPECT_FALSE(flags.testFlag(Qt::X11BypassWindowManagerHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowStaysOnTopHint));
+    auto* label = qobject_cast<QLabel*>(widget(fin->Label1));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->parentWidget(), window);
+}
+
+TEST(QtWindows, LabelsArePlainTextNeverMarkup)
+{
+    Session session;
+    auto w = session.start<FMorvaline>();
+    w->Label.Caption = u"<b>x</b> & y";
+    auto* label = qobject_cast<QLabel*>(widget(w->Label));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->text(), QStringLiteral("<b>x</b> & y"));
+}
+
+// The message area is a plain-text document: a lone CR or LF in a name is no paragraph.
+TEST(QtWindows, TheSummaryIsSixParagraphsWhateverTheName)
+{
+    for (const rt::String& name : { rt::String(u"un\rdeux"), rt::String(u"un\ndeux") }) {
+        SCOPED_TRACE(test::utf8(name));
+        Session session;
+        test::Wizard wizard(session);
+        wizard.toSummary(name, {}, {}, true);
+        ASSERT_EQ(wizard.step(), 4);
+        auto* area = qobject_cast<QPlainTextEdit*>(widget(wizard.w->Text));
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(area->document()->blockCount(), 6);
+    }
+}
