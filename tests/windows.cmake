@@ -51,3 +51,16 @@ add_dependencies(test_resources morvaline)
 add_test(NAME morvaline_imports
   COMMAND "${CMAKE_COMMAND}" "-DOBJDUMP=${CMAKE_OBJDUMP}" "-DEXE=$<TARGET_FILE:morvaline>"
           -P "${CMAKE_CURRENT_SOURCE_DIR}/check_imports.cmake")
+
+# Desktop tests of the program under Wine on a private Xvfb desktop with openbox, the
+# same scripts as the Linux program's (tests/e2e/lib.sh boots a Wine for a .exe). Not
+# faults.sh: a killed X server or window manager tests Wine's X11 driver, not the program.
+# In races.sh, not the wizard mapped by another program through X behind Wine's back:
+# Windows has no such path (a program that shows another's window goes through the
+# system, which the back end sees), and Wine does not tell the program of such a map.
+foreach(script wizard run stop pictures races dpi)
+  add_test(NAME e2e_${script}
+    COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}.sh" "$<TARGET_FILE:morvaline>")
+  set_tests_properties(e2e_${script} PROPERTIES LABELS e2e RUN_SERIAL TRUE TIMEOUT 180)
+endforeach()
+set_tests_properties(e2e_races PROPERTIES ENVIRONMENT "MV_RACES=keys-return-escape keys-return-x3 click-x3")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows program (tools/build-windows.sh) and runs its tests under Wine: the
-# unit tests with ctest in a private headless Wine. Arguments go to ctest.
+# unit tests in a private headless Wine, the desktop tests (label e2e) each on a private
+# Xvfb desktop with a Wine of its own. Arguments go to ctest.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/build-windows.sh"
