@@ -1,30 +1,25 @@
-// Drives the real wizard on the offscreen platform with a sequence of user events decoded
+// Drives the real wizard through the test face (offscreen, on Qt) with a sequence of user events decoded
 // from the input, and checks the wizard's rules after every one: no run-time error, steps
 // moving only as the buttons allow, the Next button enabled exactly for a non-empty input,
 // the summary built from what was typed, counts within 0..50, a launch with as many
 // windows as asked. Any violation traps.
 #include "runtime/testing.h"
-#include "runtime/qt/testing_qt.h"
 #include "stop/fin.h"
 #include "wizard/fmorvaline.h"
 
-#include <QAbstractScrollArea>
-#include <QApplication>
-#include <QClipboard>
-#include <QInputMethodEvent>
-#include <QLineEdit>
-#include <QPointer>
-#include <QPushButton>
-#include <QTest>
-
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 using rt::String;
+using rt::testing::Key;
+using rt::testing::WithControl;
+using rt::testing::WithShift;
 
 namespace {
 
@@ -35,16 +30,6 @@ void check(bool ok)
 {
     if (!ok)
         __builtin_trap();
-}
-
-QString qt(const String& text)
-{
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
-}
-
-String rtText(const QString& text)
-{
-    return String(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
 }
 
 class Reader {
@@ -75,53 +60,46 @@ const char16_t* const kPieces[32] = {
 
 // A text of up to kMaxText pieces: printable ASCII as itself, 0..31 from kPieces, and
 // anything else as the raw UTF-16 unit in the next two bytes.
-QString readText(Reader& in)
+String readText(Reader& in)
 {
-    QString text;
+    String text;
     const int length = in.byte() % (kMaxText + 1);
     for (int i = 0; i < length && in.more(); ++i) {
         const uint8_t b = in.byte();
         if (b >= 0x20 && b < 0x7F)
-            text += QChar(b);
+            text += char16_t(b);
         else if (b < 0x20)
-            text += qt(kPieces[b]);
+            text += kPieces[b];
         else
-            text += QChar(in.unit());
+            text += in.unit();
     }
     return text;
 }
 
-Qt::Key keyFor(const QString& typed)
-{
-    if (typed.size() == 1 && typed[0].unicode() > 0x20 && typed[0].unicode() < 0x7F)
-        return Qt::Key(typed[0].toUpper().unicode());
-    return Qt::Key_unknown;
-}
-
 struct Chord {
-    Qt::Key key;
-    Qt::KeyboardModifiers modifiers;
+    Key key;
+    unsigned modifiers;
 };
 
 // Editing keys and shortcuts of a line edit, and the keys that press a focused button.
 const Chord kChords[] = {
-    { Qt::Key_Left, {} }, { Qt::Key_Right, {} }, { Qt::Key_Home, {} }, { Qt::Key_End, {} },
-    { Qt::Key_Delete, {} }, { Qt::Key_Home, Qt::ShiftModifier }, { Qt::Key_End, Qt::ShiftModifier },
-    { Qt::Key_Left, Qt::ShiftModifier }, { Qt::Key_Z, Qt::ControlModifier },
-    { Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier }, { Qt::Key_Y, Qt::ControlModifier },
-    { Qt::Key_X, Qt::ControlModifier }, { Qt::Key_C, Qt::ControlModifier }, { Qt::Key_V, Qt::ControlModifier },
-    { Qt::Key_Space, {} }, { Qt::Key_Backspace, Qt::ControlModifier }, { Qt::Key_Delete, Qt::ControlModifier },
-    { Qt::Key_K, Qt::ControlModifier }, { Qt::Key_Insert, Qt::ShiftModifier }, { Qt::Key_Delete, Qt::ShiftModifier },
-    { Qt::Key_Left, Qt::ControlModifier }, { Qt::Key_Return, Qt::ControlModifier },
-    { Qt::Key_Escape, Qt::ShiftModifier }, { Qt::Key_Enter, Qt::KeypadModifier },
+    { Key::Left, 0 }, { Key::Right, 0 }, { Key::Home, 0 }, { Key::End, 0 },
+    { Key::Delete, 0 }, { Key::Home, WithShift }, { Key::End, WithShift },
+    { Key::Left, WithShift }, { Key::Z, WithControl },
+    { Key::Z, WithControl | WithShift }, { Key::Y, WithControl },
+    { Key::X, WithControl }, { Key::C, WithControl }, { Key::V, WithControl },
+    { Key::Space, 0 }, { Key::Backspace, WithControl }, { Key::Delete, WithControl },
+    { Key::K, WithControl }, { Key::Insert, WithShift }, { Key::Delete, WithShift },
+    { Key::Left, WithControl }, { Key::Enter, WithControl },
+    { Key::Escape, WithShift }, { Key::KeypadEnter, 0 },
 };
 
-const QString kInformation = QStringLiteral("Desole, l'annulation n'a pas encore été implémenté.");
+const String kInformation = u"Desole, l'annulation n'a pas encore été implémenté.";
 
 // The count shown for a typed penguin count: Val, then the clamp to 0..50.
-String shownPenguins(const QString& typed)
+String shownPenguins(const String& typed)
 {
-    const double value = rt::Val(rtText(typed));
+    const double value = rt::Val(typed);
     if (value < 0)
         return u"0";
     if (value > 50)
@@ -130,9 +108,9 @@ String shownPenguins(const QString& typed)
 }
 
 // The typed loukoum count: Val, rounded half to even, saturated, then clamped to 0..50.
-int loukoums(const QString& typed)
+int loukoums(const String& typed)
 {
-    const double rounded = std::nearbyint(rt::Val(rtText(typed)));
+    const double rounded = std::nearbyint(rt::Val(typed));
     return rounded < 0 ? 0 : rounded > 50 ? 50 : int(rounded);
 }
 
@@ -157,11 +135,9 @@ public:
     explicit Drive(Reader& in)
         : m_in(in)
     {
-        QGuiApplication::clipboard()->clear(); // nothing carried over from an earlier input
+        m_session->setClipboard({}); // nothing carried over from an earlier input
         m_wizard = m_session->start<FMorvaline>();
-        m_window = rt::testing::widget(*m_wizard);
-        m_input = qobject_cast<QLineEdit*>(rt::testing::widget(m_wizard->TextSaisie));
-        check(m_window && m_input);
+        check(m_session->hasWindow(*m_wizard) && m_session->onScreen(*m_wizard));
         verify(0, false);
     }
 
@@ -175,16 +151,19 @@ public:
     bool step()
     {
         const int before = m_wizard->Etape.integer();
-        m_typedBefore = m_input->text();
+        m_typedBefore = input();
         const bool mayMove = apply();
         m_session->processEvents();
-        static const bool trace = qEnvironmentVariableIntValue("MORVALINE_FUZZ_TRACE") == 1;
+        static const bool trace = [] {
+            const char* value = std::getenv("MORVALINE_FUZZ_TRACE");
+            return value && std::string(value) == "1";
+        }();
         if (trace) // to read what a reproducer does
-            std::fprintf(stderr, "op %d: step %d -> %d, input \"%s\"%s\n", m_op, before,
-                m_closed ? -1 : m_wizard->Etape.integer(), m_input ? m_input->text().toUtf8().constData() : "",
-                m_closed ? ", closed" : "");
+            std::fprintf(stderr, "op %d: step %d -> %d, %zu units in the input%s\n", m_op, before,
+                m_closed ? -1 : m_wizard->Etape.integer(), input().size(), m_closed ? ", closed" : "");
         if (m_closed) {
             check(m_session->ended() && m_session->exitStatus() == 0 && m_session->loadedForms().empty());
+            check(!m_session->hasWindow(*m_wizard));
             checkMessages();
             return false;
         }
@@ -193,91 +172,82 @@ public:
     }
 
 private:
-    QWidget* focused() { return m_window->focusWidget() ? m_window->focusWidget() : m_window.data(); }
-    QPushButton* button(rt::CommandButton& b) { return qobject_cast<QPushButton*>(rt::testing::widget(b)); }
+    // What the input shows.
+    String input() { return m_session->shown(m_wizard->TextSaisie); }
 
-    void type(const QString& text, bool asOneKey)
+    // A click at a point of a control, in its window.
+    void clickIn(rt::Control& control, int x, int y, bool twice)
     {
-        if (asOneKey) {
-            QTest::sendKeyEvent(QTest::Click, focused(), keyFor(text), text, Qt::NoModifier);
-            return;
-        }
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
-            const QString one = text.mid(i, n);
-            QTest::sendKeyEvent(QTest::Click, focused(), keyFor(one), one, Qt::NoModifier);
-            i += n - 1;
-        }
+        const rt::testing::Rect at = m_session->geometry(control);
+        if (twice)
+            m_session->doubleClick(*m_wizard, at.x + x, at.y + y);
+        else
+            m_session->click(*m_wizard, at.x + x, at.y + y);
     }
 
     // Returns whether the event may press a button.
     bool apply()
     {
+        rt::testing::Session& session = *m_session;
+        FMorvaline& w = *m_wizard;
         const uint8_t op = m_op = m_in.byte() % 16;
         switch (op) {
         case 0:
-        case 1:
-            type(readText(m_in), op == 1);
+            session.type(w, readText(m_in));
             return false;
-        case 2: {
-            QInputMethodEvent commit;
-            commit.setCommitString(readText(m_in));
-            QApplication::sendEvent(focused(), &commit);
+        case 1: // the whole text with one key, as a compose sequence gives it
+        case 2:
+            session.commit(w, readText(m_in));
             return false;
-        }
         case 3:
         case 15:
-            QTest::keyClick(focused(), Qt::Key_Return);
+            session.press(w, Key::Enter);
             return true;
         case 4:
-            QTest::keyClick(focused(), Qt::Key_Escape);
+            session.press(w, Key::Escape);
             return true;
         case 5: {
             const bool back = m_in.byte() & 1;
-            QTest::keyClick(focused(), back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+            session.press(w, back ? Key::BackTab : Key::Tab, back ? WithShift : 0);
             return false;
         }
         case 6:
-            QTest::keyClick(focused(), Qt::Key_Backspace);
+            session.press(w, Key::Backspace);
             return false;
         case 7:
-            QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+            session.press(w, Key::A, WithControl);
             return false;
         case 8:
-            QTest::mouseClick(button(m_wizard->Suiv), Qt::LeftButton);
+            session.click(w.Suiv);
             return true;
         case 9:
-            QTest::mouseClick(button(m_wizard->Annuler), Qt::LeftButton);
+            session.click(w.Annuler);
             return true;
         case 10:
             m_closed = true;
-            m_window->close();
+            session.close(w);
             return false;
         case 11: {
             const Chord& chord = kChords[m_in.byte() % std::size(kChords)];
-            QTest::keyClick(focused(), chord.key, chord.modifiers);
+            session.press(w, chord.key, chord.modifiers);
             return true;
         }
         case 12: { // a click in the input, the message area or the label
             const uint8_t which = m_in.byte();
-            const QPoint at(m_in.byte() % 64, m_in.byte() % 16);
-            QWidget* target = m_input;
-            if (which % 3 == 1)
-                target = qobject_cast<QAbstractScrollArea*>(rt::testing::widget(m_wizard->Text))->viewport();
-            else if (which % 3 == 2)
-                target = rt::testing::widget(m_wizard->Label);
-            if (which & 4)
-                QTest::mouseDClick(target, Qt::LeftButton, {}, at);
-            else
-                QTest::mouseClick(target, Qt::LeftButton, {}, at);
+            const int x = m_in.byte() % 64;
+            const int y = m_in.byte() % 16;
+            rt::Control& target = which % 3 == 1 ? static_cast<rt::Control&>(w.Text)
+                : which % 3 == 2                 ? static_cast<rt::Control&>(w.Label)
+                                                 : static_cast<rt::Control&>(w.TextSaisie);
+            clickIn(target, x, y, which & 4);
             return false;
         }
         case 13: // select all and type: how a user replaces a count
-            QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
-            type(readText(m_in), false);
+            session.press(w, Key::A, WithControl);
+            session.type(w, readText(m_in));
             return false;
         default: // 14
-            QTest::keyClick(focused(), Qt::Key_Delete);
+            session.press(w, Key::Delete);
             return false;
         }
     }
@@ -286,51 +256,53 @@ private:
     {
         const auto& messages = m_session->messages();
         for (; m_seen < messages.size(); ++m_seen)
-            check(messages[m_seen].title == "Information" && messages[m_seen].text == kInformation);
+            check(messages[m_seen].title == u"Information" && messages[m_seen].text == kInformation);
     }
 
     void verify(int before, bool mayMove)
     {
-        check(m_session->exitStatus() != 1);
+        rt::testing::Session& session = *m_session;
+        FMorvaline& w = *m_wizard;
+        check(session.exitStatus() != 1);
         checkMessages();
-        check(!m_session->ended());
-        check(m_wizard->Etape.isInteger());
-        const int now = m_wizard->Etape.integer();
+        check(!session.ended());
+        check(w.Etape.isInteger());
+        const int now = w.Etape.integer();
         check(now >= 0 && now <= 5);
         if (now != before) {
             check(mayMove);
             check(now == before + 1 || (before == 4 && now == 1));
             if (before >= 1 && before <= 3)
-                check(!m_typedBefore.isEmpty()); // Next was enabled
+                check(!m_typedBefore.empty()); // Next was enabled
         }
         if (before == 1 && now == 2) {
             m_name = m_typedBefore;
-            check(m_wizard->Nom == rtText(m_name));
+            check(w.Nom == m_name);
         }
         if (before == 2 && now == 3) {
             m_penguins = m_typedBefore;
-            check(!m_wizard->NbImage.isInteger() && m_wizard->NbImage.value() == rt::Val(rtText(m_penguins)));
+            check(!w.NbImage.isInteger() && w.NbImage.value() == rt::Val(m_penguins));
         }
         if (before == 3 && now == 4) {
             m_loukoums = m_typedBefore;
             checkSummary();
         }
         if (before == 4 && now == 1) {
-            check(button(m_wizard->Suiv)->text() == "Suivant >>" && button(m_wizard->Annuler)->text() == "Annuler");
-            check(m_input->text() == qt(m_wizard->Nom));
+            check(session.shown(w.Suiv) == u"Suivant >>" && session.shown(w.Annuler) == u"Annuler");
+            check(input() == w.Nom);
         }
         if (now == 5) {
             checkLaunch();
             return;
         }
         const bool asking = now >= 1 && now <= 3;
-        check(m_input->isVisible() == asking);
+        check(session.onScreen(w.TextSaisie) == asking);
         if (asking) {
-            check(m_wizard->TextSaisie.Text.get() == rtText(m_input->text()));
-            const bool filled = !m_input->text().isEmpty();
-            check(button(m_wizard->Suiv)->isEnabled() == filled && m_wizard->Suiv.Enabled == filled);
+            check(w.TextSaisie.Text.get() == input());
+            const bool filled = !input().empty();
+            check(session.enabled(w.Suiv) == filled && w.Suiv.Enabled == filled);
         } else {
-            check(button(m_wizard->Suiv)->isEnabled());
+            check(session.enabled(w.Suiv));
         }
     }
 
@@ -338,7 +310,7 @@ private:
     {
         const String CRLF = u"\r\n";
         const String text = m_wizard->Text.Text;
-        const String head = u"Vérification des informations :" + CRLF + u"   Nom : " + rtText(m_name) + CRLF;
+        const String head = u"Vérification des informations :" + CRLF + u"   Nom : " + m_name + CRLF;
         check(text.compare(0, head.size(), head) == 0);
         const String penguinLine = u"   Nombre de pingouins : ";
         const String loukoumLine = u"   Nombre de loukoums : ";
@@ -360,63 +332,45 @@ private:
         check(penguins == shownPenguins(m_penguins));
         check(loukoumValue == loukoums(m_loukoums) && loukoumCount == rt::CStr(int16_t(loukoumValue)));
         check(m_wizard->NbImage2 == int(loukoumValue));
-        check(button(m_wizard->Suiv)->text() == "Oui" && button(m_wizard->Annuler)->text() == "Non");
+        check(m_session->shown(m_wizard->Suiv) == u"Oui" && m_session->shown(m_wizard->Annuler) == u"Non");
     }
 
     // The stop window shown, the wizard hidden, and one window for each whole penguin and
     // each loukoum, loaded, none shown yet.
     void checkLaunch()
     {
-        check(!m_window->isVisible());
+        rt::testing::Session& session = *m_session;
+        check(!session.onScreen(*m_wizard));
         auto fin = rt::Shared<Fin>();
-        check(m_session->isLoaded(*fin) && rt::testing::widget(*fin)->isVisible());
+        check(session.isLoaded(*fin) && session.onScreen(*fin));
         const size_t windows = 2 + size_t(std::floor(m_penguinCount)) + size_t(m_wizard->NbImage2);
-        check(m_session->loadedForms().size() == windows);
-        for (rt::Form* form : m_session->loadedForms()) {
+        check(session.loadedForms().size() == windows);
+        for (rt::Form* form : session.loadedForms()) {
             if (form != m_wizard.get() && form != fin.get())
-                check(!rt::testing::widget(*form)->isVisible());
+                check(!session.onScreen(*form));
         }
     }
 
     Reader& m_in;
     std::optional<rt::testing::Session> m_session { std::in_place };
     std::shared_ptr<FMorvaline> m_wizard;
-    // Closing deletes the window and its widgets.
-    QPointer<QWidget> m_window;
-    QPointer<QLineEdit> m_input;
     size_t m_seen = 0;
     bool m_closed = false;
     int m_op = 0;
-    QString m_typedBefore;
-    QString m_name;
-    QString m_penguins = QStringLiteral("10");
-    QString m_loukoums = QStringLiteral("5");
+    String m_typedBefore;
+    String m_name;
+    String m_penguins = u"10";
+    String m_loukoums = u"5";
     double m_penguinCount = 0;
 };
-
-// Qt's warnings about events that no widget accepted are expected here.
-void quiet(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-    if (type == QtFatalMsg)
-        std::abort();
-}
 
 }
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    (void)argc;
-    const char* screens = std::getenv("MORVALINE_SCREENS");
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + (screens ? screens : MORVALINE_SCREENS));
-    QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
-    qInstallMessageHandler(quiet);
-    // Lives for the whole run; Qt keeps the argument vector.
-    static int qtArgc = 1;
-    static char* qtArgv[] = { (*argv)[0], nullptr };
-    static QApplication* app = new QApplication(qtArgc, qtArgv);
-    app->setQuitOnLastWindowClosed(false);
+    // Lives for the whole run; warnings about events no control took are expected here.
+    static auto* backEnd = new rt::testing::BackEnd(*argc, *argv, true);
+    (void)backEnd;
     return 0;
 }
 

@@ -92,6 +92,8 @@ public:
     const std::vector<MessageRecord>& messages() const;
     // The next box is answered with these keys, all given at once (as a bouncing key).
     void answerNextBoxWith(std::vector<Key> keys);
+    // Runs this while the next box is up, before it is answered.
+    void whileNextBoxIsUp(std::function<void()> action);
 
     // Runs a handler through the dispatch point, as an event from the platform would.
     void dispatch(const std::function<void()>& handler);
@@ -126,7 +128,9 @@ public:
     void queued(const std::function<void()>& inputs);
 
     // What the screen shows.
-    String shown(Control& control); // caption or text as the native control shows it
+    // Caption or text as the native control shows it, character for character, its lines
+    // joined by CR LF.
+    String shown(Control& control);
     bool onScreen(Form& form);
     bool onScreen(Control& control);
     bool enabled(Control& control);

@@ -122,17 +122,23 @@ TEST_F(Hostile, OddNamesAreShownAsTyped)
     }
 }
 
-// Outcome: a lone CR or LF is no line break; the message area shows it as its control
-// picture (U+240D, U+240A), so a name cannot add lines to the summary.
+// Outcome: a lone CR or LF, or a Unicode line or paragraph separator, is no line break;
+// the message area shows it as a picture (U+240D, U+240A, U+2424, U+00B6), so a name
+// cannot add lines to the summary.
 TEST_F(Hostile, LoneCarriageReturnOrLineFeedIsNoLineBreak)
 {
-    for (const String& name : { u"un\rdeux"s, u"un\ndeux"s, u"\n   Nombre de pingouins : 50"s }) {
+    for (const String& name : { u"un\rdeux"s, u"un\ndeux"s, u"\n   Nombre de pingouins : 50"s,
+             u"un\u2028deux\u2029trois"s }) {
         SCOPED_TRACE(utf8(name));
         throughSummaryWithName(name);
         EXPECT_EQ(w->Text.Text.get(), summary(name, u"10", u"5"));
         String pictured = name;
         for (char16_t& c : pictured)
-            c = c == u'\r' ? u'\u240D' : c == u'\n' ? u'\u240A' : c;
+            c = c == u'\r' ? u'\u240D'
+                : c == u'\n' ? u'\u240A'
+                : c == u'\u2028' ? u'\u2424'
+                : c == u'\u2029' ? u'\u00B6'
+                : c;
         EXPECT_EQ(session.shown(w->Text), summary(pictured, u"10", u"5")); // six lines, as ever
         driver.escape();
     }

@@ -121,3 +121,19 @@ TEST(Races, TimersTickWhileTheWizardIsHidden)
             ++penguins;
     EXPECT_EQ(penguins, 1);
 }
+
+// Decided: while the wizard's box is up, a close request for the wizard is ignored, as
+// for any window that a modal box disables.
+TEST(Races, ACloseRequestWhileTheBoxIsUpIsIgnored)
+{
+    Session session;
+    auto wizard = session.start<FMorvaline>();
+    session.whileNextBoxIsUp([&] { session.close(*wizard); });
+    session.press(*wizard, Key::Escape);
+    session.processEvents();
+    ASSERT_EQ(session.messages().size(), 1u);
+    EXPECT_FALSE(session.ended());
+    EXPECT_TRUE(session.isLoaded(*wizard));
+    EXPECT_TRUE(session.onScreen(*wizard));
+    EXPECT_EQ(wizard->Etape.integer(), 0);
+}

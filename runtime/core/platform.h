@@ -1,9 +1,9 @@
 #pragma once
 
-// The seams between the layer's rules (core) and a back end (Qt, Win32). Core calls a
-// back end through Platform, WindowPeer and ControlPeer; a back end reports what the
-// user did through WindowEvents and ControlEvents, which core implements. Every size
-// and place here is in the desktop's logical pixels; core converts from twips.
+// The seams between the layer's rules (core) and a back end (runtime/qt, runtime/win32).
+// Core calls a back end through Platform, WindowPeer and ControlPeer; a back end reports
+// what the user did through WindowEvents and ControlEvents, which core implements. Every
+// size and place here is in the desktop's logical pixels; core converts from twips.
 
 #include "runtime/variant.h"
 

@@ -14,6 +14,10 @@ String shownLines(const String& text)
             shown += char16_t(0x240D);
         } else if (text[i] == u'\n') {
             shown += char16_t(0x240A);
+        } else if (text[i] == u'\u2028') { // a line separator
+            shown += char16_t(0x2424);
+        } else if (text[i] == u'\u2029') { // a paragraph separator
+            shown += char16_t(0x00B6);
         } else {
             shown += text[i];
         }

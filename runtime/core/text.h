@@ -10,7 +10,8 @@
 namespace rt::detail {
 
 // A multi-line box breaks lines at CR LF only; a lone CR or LF (typed into a name, say)
-// shows as its control picture, so it cannot fake a line of the message.
+// shows as its control picture, a Unicode line or paragraph separator as a symbol of its
+// own, so it cannot fake a line of the message.
 String shownLines(const String& text);
 
 // A button caption is plain text: an ampersand is shown, not taken as a shortcut, on

@@ -215,6 +215,7 @@ struct Session::State {
     int draws = 0;
     std::vector<MessageRecord> messages;
     std::vector<Key> boxKeys;
+    std::function<void()> atBox;
     QTimer answerer;
     bool queueing = false;
     std::vector<WindowChange> changes;
@@ -320,6 +321,11 @@ Session::Session()
                 continue;
             box->setProperty("answered", true);
             state->messages.push_back({ qt::fromQt(box->windowTitle()), qt::fromQt(box->text()), style(box->icon()) });
+            if (state->atBox) {
+                std::function<void()> action = std::move(state->atBox);
+                state->atBox = nullptr;
+                action();
+            }
             if (state->boxKeys.empty()) {
                 box->accept();
                 continue;
@@ -384,6 +390,11 @@ int Session::exitStatus() const
 const std::vector<MessageRecord>& Session::messages() const
 {
     return m_state->messages;
+}
+
+void Session::whileNextBoxIsUp(std::function<void()> action)
+{
+    m_state->atBox = std::move(action);
 }
 
 void Session::answerNextBoxWith(std::vector<Key> keys)
