@@ -18,11 +18,30 @@ set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 function(morvaline_windows_test name)
   add_executable(${name} ${ARGN})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 ${MORVALINE_TEST_PROPERTIES})
 endfunction()
 
 morvaline_windows_test(test_conversions test_conversions.cpp)
 target_link_libraries(test_conversions PRIVATE morvaline_core GTest::gtest_main)
+
+# The behaviour tests, the same files as on Linux, through the Win32 side of the test
+# face on Wine's headless driver: one at a time, since the programs of one Wine share its
+# foreground window. Not the soak: it reads the memory it uses from Linux's /proc.
+set(MORVALINE_TEST_PROPERTIES RUN_SERIAL TRUE)
+foreach(name test_runtime test_wizard test_sprites test_stop test_launch test_races)
+  morvaline_windows_test(${name} ${name}.cpp)
+  target_link_libraries(${name} PRIVATE morvaline_testing_main morvaline_wizard)
+endforeach()
+# Of the hostile names, not those that Windows itself keeps out of a one-line box: the
+# clipboard's text ends at a NUL, and the box pastes up to the first line break; nor the
+# megabyte paste, which Wine's edit control takes minutes over.
+add_executable(test_hostile test_hostile.cpp)
+target_include_directories(test_hostile PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(test_hostile PRIVATE morvaline_testing_main morvaline_wizard)
+gtest_discover_tests(test_hostile DISCOVERY_TIMEOUT 60
+  TEST_FILTER "-Hostile.OddNamesAreShownAsTyped:Hostile.LoneCarriageReturnOrLineFeedIsNoLineBreak:Hostile.AMegabyteNamePastedAtOnceIsShownWhole"
+  PROPERTIES TIMEOUT 120 ${MORVALINE_TEST_PROPERTIES})
+unset(MORVALINE_TEST_PROPERTIES)
 
 # The Win32 pieces of the layer, with the program's resources linked in for the pictures.
 morvaline_windows_test(test_win32 win32/test_scheduler.cpp win32/test_picture.cpp)

@@ -12,6 +12,7 @@ windows_packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   googletest
   wine wine64
+  xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick
 )
 
 source "$root/tools/packages.sh"

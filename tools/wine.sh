@@ -55,6 +55,14 @@ wine_boot() {
     if ((headless)); then
         wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f >/dev/null 2>&1 ||
             { echo "cannot choose the null graphics driver in $WINEPREFIX" >&2; return 1; }
+        # The desktop that the boot made is the X driver's, where no window can be made
+        # without a display: a new server makes the null driver's.
+        wineserver -k
+        wineserver -w
+        wineserver -p
+        # The services come up with the first program and keep its output open: not a
+        # test's, whose reader would wait for them.
+        wine reg query 'HKCU\Software\Wine\Drivers' >/dev/null 2>&1 </dev/null
     fi
     touch "$WINEPREFIX/.morvaline-booted"
 }

@@ -1,6 +1,7 @@
 #include "runtime/testing.h"
 
 #include "runtime/core/impl.h"
+#include "runtime/core/test_random.h"
 #include "runtime/qt/platform.h"
 #include "runtime/qt/testing_qt.h"
 #include "runtime/qt/widgets.h"
@@ -21,7 +22,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 
 namespace rt::testing {
 
@@ -29,45 +29,6 @@ using detail::Access;
 using detail::Runtime;
 
 namespace {
-
-class ScriptedRandom final : public detail::RandomSource {
-public:
-    explicit ScriptedRandom(std::vector<float> values, int& draws)
-        : m_values(values.begin(), values.end())
-        , m_draws(draws)
-    {
-    }
-    float next() override
-    {
-        ++m_draws;
-        if (m_values.empty())
-            Raise(ErrorCode::InvalidCall); // the test drew more than it scripted
-        float value = m_values.front();
-        m_values.pop_front();
-        return value;
-    }
-
-private:
-    std::deque<float> m_values;
-    int& m_draws;
-};
-
-class CountingRandom final : public detail::RandomSource {
-public:
-    explicit CountingRandom(int& draws)
-        : m_draws(draws)
-    {
-    }
-    float next() override
-    {
-        ++m_draws;
-        return m_inner.next();
-    }
-
-private:
-    detail::DefaultRandom m_inner;
-    int& m_draws;
-};
 
 Qt::Key qtKey(Key key)
 {
@@ -310,7 +271,7 @@ Session::Session()
     m_state->runtime = std::make_unique<Runtime>(Runtime::Options {
         .platform = std::make_unique<qt::QtPlatform>(qt::QtPlatform::Options {}),
         .clock = std::move(clock),
-        .random = std::make_unique<CountingRandom>(m_state->draws),
+        .random = std::make_unique<detail::CountingRandom>(m_state->draws),
     });
     // Answers every modal box as soon as its loop runs, and keeps what it showed.
     m_state->answerer.setInterval(0);
@@ -369,7 +330,7 @@ int64_t Session::now() const
 
 void Session::scriptRandom(std::vector<float> values)
 {
-    m_state->runtime->setRandom(std::make_unique<ScriptedRandom>(std::move(values), m_state->draws));
+    m_state->runtime->setRandom(std::make_unique<detail::ScriptedRandom>(std::move(values), m_state->draws));
 }
 
 int Session::draws() const

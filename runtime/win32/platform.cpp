@@ -28,8 +28,6 @@ constexpr wchar_t kSpriteClass[] = L"MorvalineSprite";
 // Control ids start above IDOK and IDCANCEL, which a dialog's keys send.
 constexpr int kFirstControlId = 1000;
 
-Win32Platform::BoxHook g_boxHook = nullptr;
-
 std::wstring wide(const String& text)
 {
     return std::wstring(text.begin(), text.end());
@@ -552,6 +550,12 @@ LRESULT Win32Window::handle(UINT message, WPARAM wp, LPARAM lp)
 // The platform -----------------------------------------------------------------------------
 
 Win32Platform::Win32Platform()
+    : Win32Platform(Options {})
+{
+}
+
+Win32Platform::Win32Platform(Options options)
+    : m_options(options)
 {
     m_comInitialised = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     INITCOMMONCONTROLSEX controls { sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES };
@@ -624,6 +628,11 @@ detail::ScreenInfo Win32Platform::screen()
 {
     // The primary monitor, in logical pixels: 96 per inch at every scale.
     detail::ScreenInfo info;
+    if (m_options.screenWidth > 0 && m_options.screenHeight > 0) {
+        info.width = m_options.screenWidth;
+        info.height = m_options.screenHeight;
+        return info;
+    }
     info.width = int(std::lround(toLogical(GetSystemMetrics(SM_CXSCREEN))));
     info.height = int(std::lround(toLogical(GetSystemMetrics(SM_CYSCREEN))));
     info.dpiX = 96;
@@ -639,18 +648,9 @@ char16_t Win32Platform::decimalSeparator()
     return u'.';
 }
 
-void Win32Platform::setBoxHook(BoxHook hook)
-{
-    g_boxHook = hook;
-}
-
 void Win32Platform::messageBox(const String& title, const String& text, detail::BoxIcon icon,
     detail::WindowPeer* owner)
 {
-    if (g_boxHook) {
-        g_boxHook(title, text, icon);
-        return;
-    }
     UINT style = MB_OK;
     switch (icon) {
     case detail::BoxIcon::NoIcon:
@@ -707,11 +707,31 @@ void Win32Platform::flush()
 int Win32Platform::exec()
 {
     return m_loop.run([this](MSG& msg) {
-        HWND root = GetAncestor(msg.hwnd, GA_ROOT);
-        if (!root || std::find(dialogs.begin(), dialogs.end(), root) == dialogs.end())
-            return false;
-        return IsDialogMessageW(root, &msg) != FALSE;
+        deliver(msg, true);
+        return true;
     });
+}
+
+void Win32Platform::deliver(MSG& msg, bool translate)
+{
+    HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+    if (root && std::find(dialogs.begin(), dialogs.end(), root) != dialogs.end() && IsDialogMessageW(root, &msg))
+        return;
+    if (translate)
+        TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+}
+
+HWND windowHandle(detail::WindowPeer* peer)
+{
+    auto* window = dynamic_cast<Win32Window*>(peer);
+    return window ? window->hwnd() : nullptr;
+}
+
+HWND controlHandle(detail::ControlPeer* peer)
+{
+    auto* control = dynamic_cast<Win32Control*>(peer);
+    return control ? control->hwnd() : nullptr;
 }
 
 void Win32Platform::quit(int status)

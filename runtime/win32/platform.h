@@ -24,7 +24,14 @@ class Win32Window;
 
 class Win32Platform final : public detail::Platform {
 public:
+    struct Options {
+        // The screen's size in logical pixels in place of the primary monitor's: for the
+        // tests on Wine's headless driver, whose screen is at most 1024 x 768.
+        int screenWidth = 0;
+        int screenHeight = 0;
+    };
     Win32Platform();
+    explicit Win32Platform(Options options);
     ~Win32Platform() override;
 
     std::unique_ptr<detail::WindowPeer> createWindow(const detail::WindowSpec& spec,
@@ -57,13 +64,14 @@ public:
     // Windows whose messages go through IsDialogMessage.
     std::vector<HWND> dialogs;
 
-    // A box is up: tests answer it instead of a user.
-    using BoxHook = void (*)(const String& title, const String& text, detail::BoxIcon icon);
-    static void setBoxHook(BoxHook hook);
+    // One message as the loop handles it: through IsDialogMessage for a dialog's, else
+    // dispatched (translated first when it comes from the system's input).
+    void deliver(MSG& msg, bool translate);
 
 private:
     Scheduler m_scheduler;
     MessageLoop m_loop { m_scheduler };
+    Options m_options;
     double m_scale = 1;
     bool m_comInitialised = false;
     struct Bitmap {
@@ -75,5 +83,9 @@ private:
     HICON m_icons[2] {};
     std::vector<Win32Window*> m_dirty;
 };
+
+// The native windows behind peers, for the test face; null for another back end's.
+HWND windowHandle(detail::WindowPeer* peer);
+HWND controlHandle(detail::ControlPeer* peer);
 
 }
