@@ -1,7 +1,7 @@
 #include "runtime/testing.h"
 
 #include "runtime/core/impl.h"
-#include "runtime/core/test_random.h"
+#include "runtime/core/test_session.h"
 #include "runtime/win32/platform.h"
 
 #include <windows.h>
@@ -112,19 +112,12 @@ LPARAM point(int x, int y)
 
 }
 
-struct Session::State {
-    detail::ManualClock* clock = nullptr;
+struct Session::State : SessionCore {
     win32::Win32Platform* platform = nullptr;
-    std::unique_ptr<Runtime> runtime;
-    int draws = 0;
-    std::vector<MessageRecord> messages;
-    std::vector<Key> boxKeys;
-    std::function<void()> atBox;
     std::set<HWND> answered;
     bool queueing = false;
     // Input given inside queued(), each already addressed: the system's input queue.
     std::deque<std::function<void()>> pending;
-    std::vector<WindowChange> changes;
     UINT_PTR answerer = 0;
     HHOOK watcher = nullptr;
     // Where the pointer is: the window it is over and the point on the screen.
@@ -139,11 +132,7 @@ struct Session::State {
 
     Form* formOf(HWND hwnd) const
     {
-        if (runtime)
-            for (Form* loaded : runtime->loadedForms())
-                if (windowOf(*loaded) == hwnd)
-                    return loaded;
-        return nullptr;
+        return loadedForm([hwnd](Form& loaded) { return windowOf(loaded) == hwnd; });
     }
 
     static bool fromRealPointer(UINT message)
@@ -398,6 +387,11 @@ struct Session::State {
 
 Session::State* Session::State::s_current = nullptr;
 
+SessionCore& core(Session::State& state)
+{
+    return state;
+}
+
 Session::Session()
     : m_state(std::make_unique<State>())
 {
@@ -405,17 +399,11 @@ Session::Session()
     // The pointer where no window of a test goes.
     SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
     m_state->watcher = SetWindowsHookExW(WH_CALLWNDPROCRET, &State::watch, nullptr, GetCurrentThreadId());
-    auto clock = std::make_unique<detail::ManualClock>();
-    m_state->clock = clock.get();
     // The tests' screen on every back end: 1280 x 1024 at 96 dpi.
     auto platform = std::make_unique<win32::Win32Platform>(
         win32::Win32Platform::Options { .screenWidth = 1280, .screenHeight = 1024 });
     m_state->platform = platform.get();
-    m_state->runtime = std::make_unique<Runtime>(Runtime::Options {
-        .platform = std::move(platform),
-        .clock = std::move(clock),
-        .random = std::make_unique<detail::CountingRandom>(m_state->draws),
-    });
+    m_state->makeRuntime(std::move(platform));
     // Answers every box as soon as its loop runs, and keeps what it showed.
     m_state->answerer = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &State::answerTick);
 }
@@ -439,67 +427,6 @@ void Session::startForm(std::shared_ptr<Form> form)
 {
     m_state->runtime->start(std::move(form));
     m_state->pump();
-}
-
-void Session::advance(int64_t milliseconds)
-{
-    Runtime& runtime = *m_state->runtime;
-    m_state->clock->advance(milliseconds, [&runtime] { return runtime.ended(); });
-}
-
-int64_t Session::now() const
-{
-    return m_state->clock->now();
-}
-
-void Session::scriptRandom(std::vector<float> values)
-{
-    m_state->runtime->setRandom(std::make_unique<detail::ScriptedRandom>(std::move(values), m_state->draws));
-}
-
-int Session::draws() const
-{
-    return m_state->draws;
-}
-
-bool Session::ended() const
-{
-    return m_state->runtime->ended();
-}
-
-int Session::exitStatus() const
-{
-    return m_state->runtime->exitStatus();
-}
-
-const std::vector<MessageRecord>& Session::messages() const
-{
-    return m_state->messages;
-}
-
-void Session::whileNextBoxIsUp(std::function<void()> action)
-{
-    m_state->atBox = std::move(action);
-}
-
-void Session::answerNextBoxWith(std::vector<Key> keys)
-{
-    m_state->boxKeys = std::move(keys);
-}
-
-void Session::dispatch(const std::function<void()>& handler)
-{
-    m_state->runtime->dispatch(handler);
-}
-
-std::vector<Form*> Session::loadedForms() const
-{
-    return m_state->runtime->loadedForms();
-}
-
-bool Session::isLoaded(Form& form) const
-{
-    return Access::impl(form).state != detail::FormImpl::State::Unloaded;
 }
 
 void Session::processEvents()
@@ -726,11 +653,6 @@ bool Session::focused(Control& control)
     return target && GetFocus() == target;
 }
 
-bool Session::hasWindow(Form& form)
-{
-    return Access::impl(form).peer != nullptr;
-}
-
 Rect Session::client(Form& form)
 {
     m_state->platform->flush(); // what the loop sends when it gets control
@@ -773,11 +695,6 @@ String Session::title(Form& form)
 {
     HWND window = windowOf(form);
     return window ? textOf(window) : String();
-}
-
-const std::vector<WindowChange>& Session::windowChanges() const
-{
-    return m_state->changes;
 }
 
 struct BackEnd::State { };
