@@ -144,7 +144,8 @@ int main(int argc, char** argv)
     }
     std::sort(errors.begin(), errors.end());
     if (!errors.empty())
-        std::printf("tick interval error over %zu windows: median %.3f%%, worst %+.3f%% (%s)\n", errors.size(),
-            errors[errors.size() / 2], worst, worstName.c_str());
+        std::printf("tick interval error over %zu windows: median %.3f%%, worst %+.3f%% (%s); %td beyond 1%%\n",
+            errors.size(), errors[errors.size() / 2], worst, worstName.c_str(),
+            errors.end() - std::upper_bound(errors.begin(), errors.end(), 1.0));
     return 0;
 }
