@@ -14,6 +14,8 @@ source "$here/desktop.sh"
 source "$here/wine.sh"
 
 desk_start
+# The clean-up must run to its end: a kill of a process already gone is no error there.
+trap 'set +e; desk_cleanup' EXIT
 wine_start --dpi 96
 
 ticks=$(getconf CLK_TCK)
