@@ -22,10 +22,11 @@ if(WIN32)
     VERBATIM)
 
   target_sources(morvaline PRIVATE "${CMAKE_CURRENT_LIST_DIR}/morvaline.rc" "${morvaline_icon_image}")
-  # The resource compiler finds the #included image through the include path.
-  target_include_directories(morvaline PRIVATE "${CMAKE_CURRENT_BINARY_DIR}")
+  # The resource compiler finds the #included image, the manifest and the pictures
+  # through the include path.
+  target_include_directories(morvaline PRIVATE "${CMAKE_CURRENT_BINARY_DIR}" "${PROJECT_SOURCE_DIR}")
   set_source_files_properties("${CMAKE_CURRENT_LIST_DIR}/morvaline.rc" PROPERTIES
-    OBJECT_DEPENDS "${morvaline_icon_image}")
+    OBJECT_DEPENDS "${morvaline_icon_image};${CMAKE_CURRENT_LIST_DIR}/morvaline.manifest;${PROJECT_SOURCE_DIR}/sprites/FImage.gif;${PROJECT_SOURCE_DIR}/sprites/FImage2.gif")
   set_source_files_properties("${morvaline_icon_image}" PROPERTIES HEADER_FILE_ONLY ON)
 endif()
 

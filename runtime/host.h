@@ -28,6 +28,8 @@ public:
     // Runs code of the program as a handler of the layer.
     void dispatch(const std::function<void()>& handler);
     bool ended() const;
+    // Runs the back end's event loop until End; returns the exit status.
+    int exec();
 
 private:
     std::unique_ptr<detail::Runtime> m_runtime;

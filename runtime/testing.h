@@ -39,7 +39,8 @@ struct WindowChange {
 
 // The back end set up for tests, for the life of the process, before any Session: on Qt,
 // the offscreen platform with one 1280 x 1024 screen at 96 dpi (MORVALINE_SCREENS may
-// name another screen file). Quiet drops the back end's warnings (a fuzzer provokes many
+// name another screen file); on Win32, Wine's headless driver, the screen given to the
+// platform as 1280 x 1024, at the DPI of the prefix (96). Quiet drops the back end's warnings (a fuzzer provokes many
 // on purpose) and keeps its errors.
 class BackEnd {
 public:

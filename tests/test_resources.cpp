@@ -1,9 +1,11 @@
 // Checks the Windows resources of the executable, as compiled from
-// app/morvaline.rc into a .res file: the icon group, its image and the
-// French version resource, read field by field.
+// app/morvaline.rc into a .res file and, when one is given, as linked into a
+// Windows executable (read from its .rsrc section): the icon group, its image,
+// the manifest, the pictures and the French version resource, field by field.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifndef MORVALINE_RES_FILE
@@ -19,14 +22,19 @@
 #ifndef MORVALINE_ICON_FILE
 #error "MORVALINE_ICON_FILE must name app/FMorvaline.ico"
 #endif
+#ifndef MORVALINE_SOURCE_DIR
+#error "MORVALINE_SOURCE_DIR must name the top of the sources"
+#endif
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint16_t kRtIcon = 3;
+constexpr std::uint16_t kRtRcData = 10;
 constexpr std::uint16_t kRtGroupIcon = 14;
 constexpr std::uint16_t kRtVersion = 16;
+constexpr std::uint16_t kRtManifest = 24;
 constexpr std::uint16_t kLangNeutral = 0x0000;
 constexpr std::uint16_t kLangFrench = 0x040C;
 
@@ -165,29 +173,179 @@ std::vector<Resource> parseRes(const Bytes& file) {
   return out;
 }
 
+// A PE image's resources: the tree of the .rsrc section (type, name, language),
+// flattened into the same records as a .res file's, in the tree's order.
+class PeResources {
+ public:
+  explicit PeResources(const Bytes& file) : file_(file) {
+    Reader dos(file, 0, file.size());
+    if (dos.u16() != 0x5A4D) throw std::runtime_error("no MZ signature");
+    dos.seek(0x3C);
+    const std::size_t pe = dos.u32();
+    Reader header(file, pe, file.size());
+    if (header.u32() != 0x00004550) throw std::runtime_error("no PE signature");
+    header.u16();  // machine
+    const std::uint16_t sections = header.u16();
+    header.seek(pe + 20);
+    const std::uint16_t optionalSize = header.u16();
+    const std::size_t optional = pe + 24;
+    Reader opt(file, optional, optional + optionalSize);
+    const std::uint16_t magic = opt.u16();
+    if (magic != 0x20B && magic != 0x10B) throw std::runtime_error("unknown optional header");
+    // The data directories follow the fields of PE32+ (112 bytes) or PE32 (96).
+    const std::size_t directories = optional + (magic == 0x20B ? 112 : 96);
+    opt.seek(directories - 4);
+    if (opt.u32() < 3) throw std::runtime_error("no resource directory entry");
+    opt.seek(directories + 2 * 8);
+    rsrcRva_ = opt.u32();
+    opt.u32();  // size
+    if (rsrcRva_ == 0) throw std::runtime_error("no resources");
+    Reader table(file, optional + optionalSize, file.size());
+    for (std::uint16_t i = 0; i < sections; ++i) {
+      Section s;
+      const std::size_t at = table.pos();
+      table.seek(at + 8);
+      s.virtualSize = table.u32();
+      s.rva = table.u32();
+      s.rawSize = table.u32();
+      s.rawOffset = table.u32();
+      table.seek(at + 40);
+      sections_.push_back(s);
+    }
+    rsrc_ = offsetOf(rsrcRva_);
+  }
+
+  std::vector<Resource> all() const {
+    std::vector<Resource> out;
+    for (const auto& [type, typeDir] : directory(0)) {
+      if (!typeDir.second) throw std::runtime_error("a type that is not a directory");
+      for (const auto& [name, nameDir] : directory(typeDir.first)) {
+        if (!nameDir.second) throw std::runtime_error("a name that is not a directory");
+        for (const auto& [language, leaf] : directory(nameDir.first)) {
+          if (leaf.second) throw std::runtime_error("a language that is a directory");
+          Reader entry(file_, rsrc_ + leaf.first, file_.size());
+          const std::uint32_t rva = entry.u32();
+          const std::uint32_t size = entry.u32();
+          Resource res;
+          res.type = type;
+          res.name = name;
+          if (!language.ordinal) throw std::runtime_error("a named language");
+          res.language = language.number;
+          Reader data(file_, offsetOf(rva), file_.size());
+          res.data = data.take(size);
+          out.push_back(std::move(res));
+        }
+      }
+    }
+    return out;
+  }
+
+ private:
+  struct Section {
+    std::uint32_t virtualSize = 0, rva = 0, rawSize = 0, rawOffset = 0;
+  };
+  // Entry id, then (offset in .rsrc, is a subdirectory).
+  using Entries = std::vector<std::pair<ResId, std::pair<std::uint32_t, bool>>>;
+
+  std::size_t offsetOf(std::uint32_t rva) const {
+    for (const Section& s : sections_)
+      if (rva >= s.rva && rva < s.rva + std::max(s.virtualSize, s.rawSize) && rva - s.rva < s.rawSize)
+        return s.rawOffset + (rva - s.rva);
+    throw std::runtime_error("address " + std::to_string(rva) + " in no section's data");
+  }
+
+  Entries directory(std::uint32_t at) const {
+    Reader r(file_, rsrc_ + at, file_.size());
+    r.seek(rsrc_ + at + 12);
+    const unsigned count = r.u16() + unsigned{r.u16()};
+    Entries out;
+    for (unsigned i = 0; i < count; ++i) {
+      const std::uint32_t name = r.u32();
+      const std::uint32_t target = r.u32();
+      ResId id;
+      if (name & 0x80000000u) {
+        Reader text(file_, rsrc_ + (name & 0x7FFFFFFFu), file_.size());
+        const std::uint16_t length = text.u16();
+        for (std::uint16_t c = 0; c < length; ++c) id.name += static_cast<char16_t>(text.u16());
+      } else {
+        id.ordinal = true;
+        id.number = static_cast<std::uint16_t>(name);
+      }
+      out.push_back({id, {target & 0x7FFFFFFFu, (target & 0x80000000u) != 0}});
+    }
+    return out;
+  }
+
+  const Bytes& file_;
+  std::uint32_t rsrcRva_ = 0;
+  std::size_t rsrc_ = 0;
+  std::vector<Section> sections_;
+};
+
 const Bytes& iconFile() {
   static const Bytes bytes = readFile(MORVALINE_ICON_FILE);
   return bytes;
 }
 
-const std::vector<Resource>& resources() {
-  static const std::vector<Resource> all = parseRes(readFile(MORVALINE_RES_FILE));
-  return all;
+bool isPe(const Bytes& file) { return file.size() > 2 && file[0] == 'M' && file[1] == 'Z'; }
+
+// The resources of a .res file or of an executable, read once per file.
+const std::vector<Resource>& resourcesOf(const std::string& path) {
+  static std::map<std::string, std::vector<Resource>> cache;
+  auto it = cache.find(path);
+  if (it == cache.end()) {
+    const Bytes file = readFile(path);
+    it = cache.emplace(path, isPe(file) ? PeResources(file).all() : parseRes(file)).first;
+  }
+  return it->second;
 }
 
-// The one resource of the given ordinal type and name; fails the test otherwise.
-const Resource* findResource(std::uint16_t type, std::uint16_t name) {
-  const Resource* found = nullptr;
-  int count = 0;
-  for (const Resource& res : resources()) {
-    if (res.type.ordinal && res.type.number == type && res.name.ordinal && res.name.number == name) {
-      found = &res;
-      ++count;
-    }
-  }
-  EXPECT_EQ(count, 1) << "resources of type " << type << " and id " << name;
-  return count == 1 ? found : nullptr;
+std::string idText(const ResId& id) {
+  if (!id.ordinal) return narrow(id.name);
+  std::string text = "#";
+  text += std::to_string(id.number);
+  return text;
 }
+
+// The files the tests read: the .res file always, the executable when the build has one.
+std::vector<std::string> compiledFiles() {
+  std::vector<std::string> files{MORVALINE_RES_FILE};
+#ifdef MORVALINE_EXE_FILE
+  files.push_back(MORVALINE_EXE_FILE);
+#endif
+  return files;
+}
+
+class CompiledResources : public ::testing::TestWithParam<std::string> {
+ protected:
+  const std::vector<Resource>& resources() const { return resourcesOf(GetParam()); }
+
+  // The one resource of the given ordinal type and name; fails the test otherwise.
+  const Resource* findResource(std::uint16_t type, const ResId& name) const {
+    const Resource* found = nullptr;
+    int count = 0;
+    for (const Resource& res : resources()) {
+      if (res.type.ordinal && res.type.number == type && idText(res.name) == idText(name)) {
+        found = &res;
+        ++count;
+      }
+    }
+    EXPECT_EQ(count, 1) << "resources of type " << type << " and id " << idText(name);
+    return count == 1 ? found : nullptr;
+  }
+  const Resource* findResource(std::uint16_t type, std::uint16_t number) const {
+    ResId id;
+    id.ordinal = true;
+    id.number = number;
+    return findResource(type, id);
+  }
+};
+
+std::string fileLabel(const ::testing::TestParamInfo<std::string>& info) {
+  return isPe(readFile(info.param)) ? "Executable" : "ResFile";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CompiledResources, ::testing::ValuesIn(compiledFiles()), fileLabel);
 
 // One node of the VS_VERSIONINFO tree.
 struct VersionNode {
@@ -252,8 +410,8 @@ std::uint32_t le32(const Bytes& b, std::size_t at) {
          static_cast<std::uint32_t>(b.at(at + 2)) << 16 | static_cast<std::uint32_t>(b.at(at + 3)) << 24;
 }
 
-TEST(CompiledResources, StartWithTheEmptyEntryAndHoldOnlyIconGroupIconAndVersion) {
-  const std::vector<Resource>& all = resources();
+TEST(ResFile, StartsWithTheEmptyEntry) {
+  const std::vector<Resource>& all = resourcesOf(MORVALINE_RES_FILE);
   ASSERT_FALSE(all.empty());
   const Resource& first = all.front();
   EXPECT_EQ(first.headerSize, 32u);
@@ -267,19 +425,51 @@ TEST(CompiledResources, StartWithTheEmptyEntryAndHoldOnlyIconGroupIconAndVersion
   EXPECT_EQ(first.language, 0);
   EXPECT_EQ(first.version, 0u);
   EXPECT_EQ(first.characteristics, 0u);
+}
 
-  std::multimap<std::uint16_t, std::uint16_t> ids;
-  for (std::size_t i = 1; i < all.size(); ++i) {
-    ASSERT_TRUE(all[i].type.ordinal) << "named type " << narrow(all[i].type.name);
-    ASSERT_TRUE(all[i].name.ordinal) << "named resource " << narrow(all[i].name.name);
-    ids.emplace(all[i].type.number, all[i].name.number);
+TEST_P(CompiledResources, HoldOnlyIconGroupIconManifestPicturesAndVersion) {
+  std::multimap<std::uint16_t, std::string> ids;
+  for (const Resource& res : resources()) {
+    if (res.type.ordinal && res.type.number == 0) continue;  // a .res file's empty first entry
+    ASSERT_TRUE(res.type.ordinal) << "named type " << narrow(res.type.name);
+    ids.emplace(res.type.number, idText(res.name));
   }
-  const std::multimap<std::uint16_t, std::uint16_t> expected{
-      {kRtIcon, 30001}, {kRtGroupIcon, 1}, {kRtVersion, 1}};
+  const std::multimap<std::uint16_t, std::string> expected{
+      {kRtIcon, "#30001"},       {kRtRcData, "FIMAGE"},     {kRtRcData, "FIMAGE2"},
+      {kRtGroupIcon, "#1"},      {kRtVersion, "#1"},        {kRtManifest, "#1"}};
   EXPECT_EQ(ids, expected);
 }
 
-TEST(CompiledResources, IconGroupOneHoldsOneEntryForImage30001) {
+// The manifest and the pictures are their files, byte for byte, language neutral.
+TEST_P(CompiledResources, ManifestAndPicturesAreTheirFiles) {
+  struct Case {
+    std::uint16_t type;
+    const char* name;  // nullptr: ordinal 1
+    const char* file;
+  };
+  const Case cases[] = {
+      {kRtManifest, nullptr, "app/morvaline.manifest"},
+      {kRtRcData, "FIMAGE", "sprites/FImage.gif"},
+      {kRtRcData, "FIMAGE2", "sprites/FImage2.gif"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ResId id;
+    if (c.name) {
+      for (const char* p = c.name; *p; ++p) id.name += static_cast<char16_t>(*p);
+    } else {
+      id.ordinal = true;
+      id.number = 1;
+    }
+    const Resource* res = findResource(c.type, id);
+    ASSERT_NE(res, nullptr);
+    EXPECT_EQ(res->language, kLangNeutral);
+    EXPECT_TRUE(res->data == readFile(std::string(MORVALINE_SOURCE_DIR "/") + c.file))
+        << res->data.size() << " bytes differ from the file";
+  }
+}
+
+TEST_P(CompiledResources, IconGroupOneHoldsOneEntryForImage30001) {
   const Resource* group = findResource(kRtGroupIcon, 1);
   ASSERT_NE(group, nullptr);
   EXPECT_EQ(group->language, kLangNeutral);
@@ -299,7 +489,7 @@ TEST(CompiledResources, IconGroupOneHoldsOneEntryForImage30001) {
   EXPECT_EQ(r.u16(), 30001) << "image id";
 }
 
-TEST(CompiledResources, Icon30001IsTheImageOfTheIconFile) {
+TEST_P(CompiledResources, Icon30001IsTheImageOfTheIconFile) {
   const Bytes& ico = iconFile();
   ASSERT_EQ(ico.size(), 766u);
   ASSERT_EQ(le32(ico, 14), 744u) << "image size in the icon file's directory";
@@ -314,7 +504,7 @@ TEST(CompiledResources, Icon30001IsTheImageOfTheIconFile) {
     ASSERT_EQ(icon->data[i], image[i]) << "first difference at image byte " << i;
 }
 
-TEST(CompiledResources, VersionResourceIsFrenchVersion1_01) {
+TEST_P(CompiledResources, VersionResourceIsFrenchVersion1_01) {
   const Resource* res = findResource(kRtVersion, 1);
   ASSERT_NE(res, nullptr);
   EXPECT_EQ(res->language, kLangFrench);

@@ -51,6 +51,10 @@ desk_log() {
 
 desk_cleanup() {
     local i pid
+    # A Wine of the test goes first, while its display is still there.
+    if declare -F wine_stop >/dev/null; then
+        wine_stop
+    fi
     for ((i = ${#DESK_PIDS[@]} - 1; i >= 0; i--)); do
         kill "${DESK_PIDS[i]}" 2>/dev/null
     done

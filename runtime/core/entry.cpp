@@ -40,4 +40,9 @@ bool Host::ended() const
     return m_runtime->ended();
 }
 
+int Host::exec()
+{
+    return m_runtime->platform().exec();
+}
+
 }

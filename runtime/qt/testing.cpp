@@ -1,6 +1,7 @@
 #include "runtime/testing.h"
 
 #include "runtime/core/impl.h"
+#include "runtime/core/test_session.h"
 #include "runtime/qt/platform.h"
 #include "runtime/qt/testing_qt.h"
 #include "runtime/qt/widgets.h"
@@ -21,7 +22,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 
 namespace rt::testing {
 
@@ -29,45 +29,6 @@ using detail::Access;
 using detail::Runtime;
 
 namespace {
-
-class ScriptedRandom final : public detail::RandomSource {
-public:
-    explicit ScriptedRandom(std::vector<float> values, int& draws)
-        : m_values(values.begin(), values.end())
-        , m_draws(draws)
-    {
-    }
-    float next() override
-    {
-        ++m_draws;
-        if (m_values.empty())
-            Raise(ErrorCode::InvalidCall); // the test drew more than it scripted
-        float value = m_values.front();
-        m_values.pop_front();
-        return value;
-    }
-
-private:
-    std::deque<float> m_values;
-    int& m_draws;
-};
-
-class CountingRandom final : public detail::RandomSource {
-public:
-    explicit CountingRandom(int& draws)
-        : m_draws(draws)
-    {
-    }
-    float next() override
-    {
-        ++m_draws;
-        return m_inner.next();
-    }
-
-private:
-    detail::DefaultRandom m_inner;
-    int& m_draws;
-};
 
 Qt::Key qtKey(Key key)
 {
@@ -209,16 +170,9 @@ QWidget* widget(Control& control)
     return peer ? peer->widget() : nullptr;
 }
 
-struct Session::State {
-    detail::ManualClock* clock = nullptr;
-    std::unique_ptr<Runtime> runtime;
-    int draws = 0;
-    std::vector<MessageRecord> messages;
-    std::vector<Key> boxKeys;
-    std::function<void()> atBox;
+struct Session::State : SessionCore {
     QTimer answerer;
     bool queueing = false;
-    std::vector<WindowChange> changes;
 
     // Sees the shows and hides of top-level windows as they are sent.
     class Watcher final : public QObject {
@@ -234,11 +188,7 @@ struct Session::State {
             auto* window = qobject_cast<QWidget*>(watched);
             if (!window || !window->isWindow() || (event->type() != QEvent::Show && event->type() != QEvent::Hide))
                 return false;
-            Form* form = nullptr;
-            if (m_state.runtime)
-                for (Form* loaded : m_state.runtime->loadedForms())
-                    if (widget(*loaded) == window)
-                        form = loaded;
+            Form* form = m_state.loadedForm([window](Form& loaded) { return widget(loaded) == window; });
             m_state.changes.push_back(
                 { form, qt::fromQt(window->windowTitle()), event->type() == QEvent::Show, window->x(), window->y() });
             return false;
@@ -300,18 +250,17 @@ struct Session::State {
     }
 };
 
+SessionCore& core(Session::State& state)
+{
+    return state;
+}
+
 Session::Session()
     : m_state(std::make_unique<State>())
 {
     QCursor::setPos(-10000, -10000);
     QCoreApplication::instance()->installEventFilter(&m_state->watcher);
-    auto clock = std::make_unique<detail::ManualClock>();
-    m_state->clock = clock.get();
-    m_state->runtime = std::make_unique<Runtime>(Runtime::Options {
-        .platform = std::make_unique<qt::QtPlatform>(qt::QtPlatform::Options {}),
-        .clock = std::move(clock),
-        .random = std::make_unique<CountingRandom>(m_state->draws),
-    });
+    m_state->makeRuntime(std::make_unique<qt::QtPlatform>(qt::QtPlatform::Options {}));
     // Answers every modal box as soon as its loop runs, and keeps what it showed.
     m_state->answerer.setInterval(0);
     QObject::connect(&m_state->answerer, &QTimer::timeout, [state = m_state.get()] {
@@ -354,67 +303,6 @@ Session::~Session()
 void Session::startForm(std::shared_ptr<Form> form)
 {
     m_state->runtime->start(std::move(form));
-}
-
-void Session::advance(int64_t milliseconds)
-{
-    Runtime& runtime = *m_state->runtime;
-    m_state->clock->advance(milliseconds, [&runtime] { return runtime.ended(); });
-}
-
-int64_t Session::now() const
-{
-    return m_state->clock->now();
-}
-
-void Session::scriptRandom(std::vector<float> values)
-{
-    m_state->runtime->setRandom(std::make_unique<ScriptedRandom>(std::move(values), m_state->draws));
-}
-
-int Session::draws() const
-{
-    return m_state->draws;
-}
-
-bool Session::ended() const
-{
-    return m_state->runtime->ended();
-}
-
-int Session::exitStatus() const
-{
-    return m_state->runtime->exitStatus();
-}
-
-const std::vector<MessageRecord>& Session::messages() const
-{
-    return m_state->messages;
-}
-
-void Session::whileNextBoxIsUp(std::function<void()> action)
-{
-    m_state->atBox = std::move(action);
-}
-
-void Session::answerNextBoxWith(std::vector<Key> keys)
-{
-    m_state->boxKeys = std::move(keys);
-}
-
-void Session::dispatch(const std::function<void()>& handler)
-{
-    m_state->runtime->dispatch(handler);
-}
-
-std::vector<Form*> Session::loadedForms() const
-{
-    return m_state->runtime->loadedForms();
-}
-
-bool Session::isLoaded(Form& form) const
-{
-    return Access::impl(form).state != detail::FormImpl::State::Unloaded;
 }
 
 void Session::processEvents()
@@ -665,11 +553,6 @@ bool Session::focused(Control& control)
     return target && target->window()->focusWidget() == target;
 }
 
-bool Session::hasWindow(Form& form)
-{
-    return Access::impl(form).peer != nullptr;
-}
-
 Rect Session::client(Form& form)
 {
     QWidget* window = widget(form);
@@ -701,11 +584,6 @@ String Session::title(Form& form)
 {
     QWidget* window = widget(form);
     return window ? qt::fromQt(window->windowTitle()) : String();
-}
-
-const std::vector<WindowChange>& Session::windowChanges() const
-{
-    return m_state->changes;
 }
 
 namespace {

@@ -1,7 +1,10 @@
 # shellcheck shell=bash
 # Shared by the desktop tests and tools/tour.sh: start the program on a private desktop
 # and walk its wizard with the keyboard, waiting at each step until the window shows it.
+# The program is the Linux one or the Windows one (a .exe), run under a private Wine
+# booted on the desktop at its first launch (tools/wine.sh), at MV_DPI (default 96).
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/desktop.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/wine.sh"
 
 MV_WIZARD=      # the wizard's window id
 MV_STOP=        # the stop window's id, once shown
@@ -10,10 +13,25 @@ MV_LAST=        # the latest screenshot of the wizard
 MV_STEPS=0      # screenshots taken so far
 DESK_SHOT_MARGIN=8
 
+# mv_launch APP: starts the program on the desktop (desk_launch); a .exe under Wine,
+# whose loader becomes the program's process: the pid and the exit status are its own.
+mv_launch() {
+    case $1 in
+    *.exe)
+        if [ -z "$WINE_TMP" ]; then
+            wine_start --dpi "${MV_DPI:-96}" || desk_die "cannot start Wine"
+            desk_log "Wine prefix booted"
+        fi
+        desk_launch wine "$1"
+        ;;
+    *) desk_launch "$1" ;;
+    esac
+}
+
 # mv_start APP: launches the program and waits for its wizard.
 mv_start() {
     [ -x "$1" ] || desk_die "$1 is not an executable"
-    desk_launch "$1"
+    mv_launch "$1"
     MV_WIZARD=$(desk_wait_window Morvaline 10) || desk_die "no window titled Morvaline within 10 s"
     # Keys typed before the window manager hands it the focus would be lost.
     if desk_wm_ready; then

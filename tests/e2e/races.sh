@@ -25,9 +25,12 @@ check_after() {
     desk_alive "$DESK_APP_PID" || desk_die "$1: the program ended: $(tail -n 3 "$DESK_APP_LOG")"
     no_box || desk_die "$1: a box is up: $(tail -n 3 "$DESK_APP_LOG")"
     mv_check_stop
+    # Wine leaves a window that is wholly off the screen unmapped (Windows keeps it
+    # shown): a loukoum between leaving one edge and coming back from the other is not
+    # seen for a tick or two, so the count may take a few samples.
     local shown
-    shown=$(desk_override_windows "$DESK_APP_PID" | wc -l)
-    ((shown == 2)) || desk_die "$1: $shown sprite windows shown, expected 2"
+    two_shown() { shown=$(desk_override_windows "$DESK_APP_PID" | wc -l); ((shown == 2)); }
+    desk_poll 2 two_shown || desk_die "$1: $shown sprite windows shown, expected 2"
     grep -q "Erreur" "$DESK_APP_LOG" && desk_die "$1: the program reported: $(grep Erreur "$DESK_APP_LOG")"
     mv_dblclick_stop 27 8
     mv_check_ended 3

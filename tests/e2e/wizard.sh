@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The wizard on a real desktop: its size and centred frame, a walk from the welcome
-# text to the summary with the keyboard, and the close box ending the program.
+# text to the summary with the keyboard, the information box of "Annuler", and the close
+# box ending the program.
 # Usage: wizard.sh path/to/morvaline [directory for a screenshot of each step]
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -21,6 +22,16 @@ dx=$((2 * fx + fw - DESK_WIDTH)) dy=$((2 * fy + fh - DESK_HEIGHT))
 ((dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2)) ||
     desk_fail "frame ${fw}x${fh}+${fx}+${fy} is not centred on the ${DESK_WIDTH}x${DESK_HEIGHT} screen"
 desk_log "client ${w}x${h}+${x}+${y}, frame ${fw}x${fh}+${fx}+${fy}"
+
+# Escape clicks "Annuler": the information box, which Return closes, and the wizard again.
+desk_key Escape
+box=$(desk_wait_window Information 5) || desk_die "no box titled Information within 5 s of Escape"
+desk_key Return
+desk_poll 5 bash -c "! xwininfo -id $box 2>/dev/null | grep -q IsViewable" || desk_die "the information box is still up after Return"
+if desk_wm_ready; then
+    desk_poll 5 desk_is_active "$MV_WIZARD" || desk_die "the wizard does not get the focus back after the box"
+fi
+desk_log "information box shown and closed"
 
 # Return on the welcome, a name, Return, Return keeps 10, Return keeps 5: the summary.
 # Each key must change what the wizard shows.

@@ -1,4 +1,4 @@
-// The test runner's entry on the Qt back end: the back end set up, then GoogleTest.
+// The test runner's entry on every back end: the back end set up, then GoogleTest.
 #include "runtime/testing.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,91 @@
+#pragma once
+
+// The back end on the plain Win32 API: the windows and controls of the layer as native
+// windows, its timers on the scheduler, its boxes as message boxes.
+//
+// Sizes at the seam are the desktop's logical pixels; the process is aware of the
+// system's DPI (its manifest), so the back end multiplies by DPI / 96 on the way to the
+// system and divides on the way back.
+
+#include "runtime/core/platform.h"
+#include "runtime/win32/picture.h"
+#include "runtime/win32/scheduler.h"
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rt::win32 {
+
+class Win32Window;
+
+class Win32Platform final : public detail::Platform {
+public:
+    struct Options {
+        // The screen's size in logical pixels in place of the primary monitor's: for the
+        // tests on Wine's headless driver, whose screen is at most 1024 x 768.
+        int screenWidth = 0;
+        int screenHeight = 0;
+    };
+    Win32Platform();
+    explicit Win32Platform(Options options);
+    ~Win32Platform() override;
+
+    std::unique_ptr<detail::WindowPeer> createWindow(const detail::WindowSpec& spec,
+        detail::WindowEvents& events) override;
+    std::unique_ptr<detail::Clock> createClock() override;
+    detail::ScreenInfo screen() override;
+    char16_t decimalSeparator() override;
+    void messageBox(const String& title, const String& text, detail::BoxIcon icon, detail::WindowPeer* owner) override;
+    void discardQueuedInput() override;
+    void flush() override;
+    int exec() override;
+    void quit(int status) override;
+
+    // Device pixels per logical pixel: the system DPI / 96.
+    double scale() const { return m_scale; }
+    int toDevice(int logical) const;
+    int toDeviceSize(int logical) const; // at least 1
+    double toLogical(int device) const { return device / m_scale; }
+
+    Scheduler& scheduler() { return m_scheduler; }
+    MessageLoop& loop() { return m_loop; }
+    // The picture of a neutral id as a device-independent bitmap, decoded once.
+    HBITMAP picture(const char* id, SIZE* size);
+    HICON icon(bool small);
+    HFONT font(const char* name, int points);
+
+    // Sprite windows whose changes wait for flush().
+    void markDirty(Win32Window* window);
+    void forget(Win32Window* window);
+    // Windows whose messages go through IsDialogMessage.
+    std::vector<HWND> dialogs;
+
+    // One message as the loop handles it: through IsDialogMessage for a dialog's, else
+    // dispatched (translated first when it comes from the system's input).
+    void deliver(MSG& msg, bool translate);
+
+private:
+    Scheduler m_scheduler;
+    MessageLoop m_loop { m_scheduler };
+    Options m_options;
+    double m_scale = 1;
+    bool m_comInitialised = false;
+    struct Bitmap {
+        HBITMAP bitmap = nullptr;
+        SIZE size {};
+    };
+    std::map<std::string, Bitmap> m_pictures;
+    std::map<std::pair<std::string, int>, HFONT> m_fonts;
+    HICON m_icons[2] {};
+    std::vector<Win32Window*> m_dirty;
+};
+
+// The native windows behind peers, for the test face; null for another back end's.
+HWND windowHandle(detail::WindowPeer* peer);
+HWND controlHandle(detail::ControlPeer* peer);
+
+}

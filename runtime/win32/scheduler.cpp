@@ -1,0 +1,149 @@
+#include "scheduler.h"
+
+#include <mmsystem.h>
+
+// Windows 10 1803 and later; mingw's headers lack it, Wine accepts it.
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
+namespace rt::win32 {
+
+namespace {
+Scheduler* g_modalScheduler = nullptr;
+}
+
+Scheduler::Scheduler()
+{
+    QueryPerformanceFrequency(&m_frequency);
+    m_timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+    m_highResolution = m_timer != nullptr;
+    if (!m_timer) {
+        // Older systems: a plain waitable timer, with the system's timer resolution
+        // raised to 1 ms while the program runs.
+        m_timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+        m_periodRaised = timeBeginPeriod(1) == TIMERR_NOERROR;
+    }
+}
+
+Scheduler::~Scheduler()
+{
+    if (m_modalTimer)
+        KillTimer(nullptr, m_modalTimer);
+    if (g_modalScheduler == this)
+        g_modalScheduler = nullptr;
+    if (m_timer)
+        CloseHandle(m_timer);
+    if (m_periodRaised)
+        timeEndPeriod(1);
+}
+
+int64_t Scheduler::now() const
+{
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    // Whole seconds and the remainder apart, so the product never overflows.
+    int64_t f = m_frequency.QuadPart;
+    int64_t c = counter.QuadPart;
+    return c / f * 10000000 + c % f * 10000000 / f;
+}
+
+void Scheduler::fireDue()
+{
+    // What is due at the start of the pass, each timer once at the most: handlers slower
+    // than their interval still leave the queue its turn. Re-entered when a handler opens
+    // a box whose loop fires ticks; the table holds nothing across a handler.
+    const int64_t t = now();
+    while (m_timers.fireOne(t)) {
+    }
+    arm();
+}
+
+void Scheduler::arm()
+{
+    int64_t next = m_timers.next();
+    if (next == m_armedFor || !m_timer)
+        return;
+    m_armedFor = next;
+    if (next == TimerTable::kNever) {
+        CancelWaitableTimer(m_timer);
+        return;
+    }
+    // Relative, in 100 ns units: the counter's time and the timer's clock differ.
+    int64_t wait = next - now();
+    LARGE_INTEGER due;
+    due.QuadPart = -(wait > 0 ? wait : 1);
+    SetWaitableTimer(m_timer, &due, 0, nullptr, nullptr, FALSE);
+}
+
+void Scheduler::wait()
+{
+    arm();
+    if (due())
+        return;
+    DWORD count = m_timer && m_armedFor != TimerTable::kNever ? 1 : 0;
+    MsgWaitForMultipleObjectsEx(count, &m_timer, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    // The timer may have fired for a deadline that since moved: arm again next time.
+    m_armedFor = TimerTable::kNever - 1;
+}
+
+void Scheduler::beginModal()
+{
+    if (m_modalDepth++ > 0)
+        return;
+    g_modalScheduler = this;
+    m_modalTimer = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &Scheduler::modalTick);
+}
+
+void Scheduler::endModal()
+{
+    if (m_modalDepth == 0 || --m_modalDepth > 0)
+        return;
+    if (m_modalTimer)
+        KillTimer(nullptr, m_modalTimer);
+    m_modalTimer = 0;
+    if (g_modalScheduler == this)
+        g_modalScheduler = nullptr;
+}
+
+void CALLBACK Scheduler::modalTick(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (g_modalScheduler)
+        g_modalScheduler->fireDue();
+}
+
+int MessageLoop::run(const std::function<bool(MSG&)>& filter)
+{
+    for (;;) {
+        m_scheduler.fireDue();
+        MSG msg;
+        while (!m_quit && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT)
+                return int(msg.wParam);
+            if (!filter || !filter(msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+            if (m_scheduler.due())
+                break;
+        }
+        if (m_quit) {
+            // The WM_QUIT posted by quit() is left for nobody.
+            PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+            return m_code;
+        }
+        if (!m_scheduler.due())
+            m_scheduler.wait();
+    }
+}
+
+void MessageLoop::quit(int code)
+{
+    if (m_quit)
+        return;
+    m_quit = true;
+    m_code = code;
+    PostQuitMessage(code);
+}
+
+}

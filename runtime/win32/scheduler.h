@@ -1,0 +1,80 @@
+#pragma once
+
+// The layer's timers on Windows: one high-resolution waitable timer, armed for the
+// earliest deadline and waited on together with the message queue. Not SetTimer: its
+// tick of about 15.6 ms on a stock system would make a 20 ms timer tick every 31 ms.
+// The loop checks the deadlines itself between messages, so a queue that never empties
+// (a flood of input, paints, posted messages) cannot starve the timers.
+
+#include "timer_table.h"
+
+#include <windows.h>
+
+#include <functional>
+
+namespace rt::win32 {
+
+class Scheduler {
+public:
+    Scheduler();
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    // Time in 100 ns units (the waitable timer's), from the performance counter.
+    int64_t now() const;
+    static constexpr int64_t kPerMillisecond = 10000;
+
+    TimerTable& timers() { return m_timers; }
+    bool highResolution() const { return m_highResolution; }
+
+    // Fires every tick due now, one at a time, then arms the timer for the next one.
+    void fireDue();
+    bool due() const { return m_timers.due(now()); }
+    // Waits until input arrives or the next deadline passes.
+    void wait();
+
+    // Around a loop that is not ours (a message box, the system's move and size loop):
+    // a thread timer of USER32 fires the due ticks meanwhile, at its own resolution.
+    void beginModal();
+    void endModal();
+
+private:
+    static void CALLBACK modalTick(HWND, UINT, UINT_PTR, DWORD);
+    void arm();
+
+    TimerTable m_timers;
+    HANDLE m_timer = nullptr;
+    bool m_highResolution = false;
+    bool m_periodRaised = false;
+    int64_t m_armedFor = TimerTable::kNever;
+    LARGE_INTEGER m_frequency {};
+    int m_modalDepth = 0;
+    UINT_PTR m_modalTimer = 0;
+};
+
+// The layer's message loop. Each message goes first to `filter` (IsDialogMessage and
+// the like) and is dispatched when the filter returns false; due ticks go before the
+// rest of the queue.
+class MessageLoop {
+public:
+    explicit MessageLoop(Scheduler& scheduler)
+        : m_scheduler(scheduler)
+    {
+    }
+
+    // Until quit(), or a WM_QUIT; returns the code given. At once when quit() came first.
+    int run(const std::function<bool(MSG&)>& filter);
+    // Ends run() after the current message or tick, however busy the queue: WM_QUIT
+    // comes only once the queue is empty. Posts one as well, so that a loop of the
+    // system running inside (a message box) ends too.
+    void quit(int code);
+    bool quitting() const { return m_quit; }
+
+private:
+    Scheduler& m_scheduler;
+    bool m_quit = false;
+    int m_code = 0;
+};
+
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+// The deadlines of the layer's timers, whatever reads the time. Every timer ticks on its
+// own grid: started at t with interval i, it is due at t + i, t + 2i, ... A tick that
+// comes late fires once and the next is due at the next point of the grid, so lateness
+// never adds up into a slower rate and a stall never brings a burst of ticks.
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <vector>
+
+namespace rt::win32 {
+
+class TimerTable {
+public:
+    using Id = uint32_t;
+    static constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
+
+    // A stopped timer; ids are never reused.
+    Id add(std::function<void()> fire);
+    void remove(Id id);
+    // The next tick one interval (> 0) after now, then on that grid.
+    void start(Id id, int64_t now, int64_t interval);
+    void stop(Id id);
+    bool active(Id id) const;
+
+    // The earliest deadline of a running timer, kNever when none runs.
+    int64_t next() const;
+    bool due(int64_t now) const { return next() <= now; }
+
+    // Fires one due tick: the earliest, ties in creation order. Its next deadline is set
+    // before the handler runs, which may start, stop, add or remove any timer. Returns
+    // false when none was due.
+    bool fireOne(int64_t now);
+
+private:
+    struct Entry {
+        Id id;
+        std::function<void()> fire;
+        bool active = false;
+        int64_t interval = 0;
+        int64_t due = 0;
+    };
+    Entry* find(Id id);
+    const Entry* find(Id id) const;
+
+    std::vector<Entry> m_entries; // in creation order
+    Id m_nextId = 1;
+};
+
+}

@@ -1,0 +1,202 @@
+// The layer's timers on Windows: the grid of deadlines, and the loop that keeps them
+// however busy the message queue is.
+
+#include "runtime/win32/scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using rt::win32::MessageLoop;
+using rt::win32::Scheduler;
+using rt::win32::TimerTable;
+
+namespace {
+
+TEST(TimerTable, FiresEarliestFirstAndTiesInCreationOrder)
+{
+    TimerTable table;
+    std::string fired;
+    auto a = table.add([&] { fired += 'a'; });
+    auto b = table.add([&] { fired += 'b'; });
+    auto c = table.add([&] { fired += 'c'; });
+    table.start(a, 0, 30);
+    table.start(b, 0, 20);
+    table.start(c, 0, 20);
+    EXPECT_EQ(table.next(), 20);
+    while (table.fireOne(60)) {
+    }
+    // Each once: a late tick does not bring the ones it missed.
+    EXPECT_EQ(fired, "bca");
+    EXPECT_EQ(table.next(), 80);
+}
+
+TEST(TimerTable, KeepsEachTimerOnItsGridWhateverTheLateness)
+{
+    struct Case {
+        int64_t firedAt;
+        int64_t nextDue;
+    };
+    // Started at 100 with an interval of 20: due at 120, 140, 160...
+    const Case cases[] = { { 120, 140 }, { 125, 140 }, { 139, 140 }, { 140, 160 }, { 195, 200 }, { 1000, 1020 } };
+    for (const Case& c : cases) {
+        TimerTable table;
+        int count = 0;
+        auto id = table.add([&] { ++count; });
+        table.start(id, 100, 20);
+        EXPECT_FALSE(table.fireOne(119));
+        EXPECT_TRUE(table.fireOne(c.firedAt));
+        EXPECT_FALSE(table.fireOne(c.firedAt)) << "fired at " << c.firedAt;
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(table.next(), c.nextDue) << "fired at " << c.firedAt;
+    }
+}
+
+TEST(TimerTable, LetsAHandlerChangeAnyTimerItsOwnIncluded)
+{
+    TimerTable table;
+    std::vector<std::string> fired;
+    TimerTable::Id self = 0, other = 0, added = 0;
+    self = table.add([&] {
+        fired.push_back("self");
+        table.remove(self);
+        table.stop(other);
+        added = table.add([&] { fired.push_back("added"); });
+        table.start(added, 10, 5);
+    });
+    other = table.add([&] { fired.push_back("other"); });
+    table.start(self, 0, 10);
+    table.start(other, 0, 10);
+    while (table.fireOne(10)) {
+    }
+    EXPECT_EQ(fired, std::vector<std::string>({ "self" }));
+    EXPECT_FALSE(table.active(self));
+    EXPECT_FALSE(table.active(other));
+    EXPECT_TRUE(table.active(added));
+    EXPECT_EQ(table.next(), 15);
+}
+
+TEST(TimerTable, RestartsOneIntervalFromNowAndIgnoresAZeroInterval)
+{
+    TimerTable table;
+    auto id = table.add(nullptr);
+    table.start(id, 0, 0);
+    EXPECT_FALSE(table.active(id));
+    EXPECT_EQ(table.next(), TimerTable::kNever);
+    table.start(id, 0, 20);
+    table.start(id, 7, 20);
+    EXPECT_EQ(table.next(), 27);
+    table.stop(id);
+    EXPECT_EQ(table.next(), TimerTable::kNever);
+}
+
+// A window that posts itself a new message for each one it gets: the queue never
+// empties while the test runs.
+struct Flood {
+    HWND window = nullptr;
+    long long handled = 0;
+    MessageLoop* loop = nullptr;
+
+    static LRESULT CALLBACK proc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
+    {
+        if (message == WM_APP) {
+            auto* self = reinterpret_cast<Flood*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+            ++self->handled;
+            PostMessageW(hwnd, WM_APP, 0, 0);
+            // A loop that never reaches the timers ends here instead of hanging.
+            if (self->handled == 50000 && self->loop)
+                self->loop->quit(2);
+            return 0;
+        }
+        return DefWindowProcW(hwnd, message, wp, lp);
+    }
+
+    Flood()
+    {
+        WNDCLASSW cls {};
+        cls.lpfnWndProc = proc;
+        cls.hInstance = GetModuleHandleW(nullptr);
+        cls.lpszClassName = L"MorvalineTestFlood";
+        RegisterClassW(&cls);
+        window = CreateWindowExW(0, cls.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, cls.hInstance, nullptr);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        PostMessageW(window, WM_APP, 0, 0);
+    }
+    ~Flood() { DestroyWindow(window); }
+};
+
+TEST(Scheduler, FiresItsTicksThroughAQueueThatNeverEmpties)
+{
+    Scheduler scheduler;
+    EXPECT_TRUE(scheduler.highResolution()) << "the high-resolution waitable timer was refused";
+    MessageLoop loop(scheduler);
+    Flood flood;
+    flood.loop = &loop;
+    ASSERT_NE(flood.window, nullptr);
+    int ticks = 0;
+    auto id = scheduler.timers().add([&] {
+        if (++ticks == 5)
+            loop.quit(0);
+    });
+    scheduler.timers().start(id, scheduler.now(), 2 * Scheduler::kPerMillisecond);
+    int filtered = 0;
+    int code = loop.run([&](MSG&) {
+        ++filtered;
+        return false;
+    });
+    EXPECT_EQ(code, 0) << "the timer never fired in " << flood.handled << " messages";
+    EXPECT_EQ(ticks, 5);
+    EXPECT_GT(flood.handled, 0);
+    EXPECT_GE(filtered, flood.handled) << "every message goes through the filter first";
+}
+
+TEST(Scheduler, LeavesToTheFilterTheMessagesItTakes)
+{
+    Scheduler scheduler;
+    MessageLoop loop(scheduler);
+    Flood flood;
+    flood.loop = &loop;
+    int taken = 0;
+    auto id = scheduler.timers().add([&] { loop.quit(taken > 0 && flood.handled == 0 ? 0 : 1); });
+    scheduler.timers().start(id, scheduler.now(), 5 * Scheduler::kPerMillisecond);
+    int code = loop.run([&](MSG& msg) {
+        if (msg.message != WM_APP)
+            return false;
+        if (++taken == 50000)
+            loop.quit(2);
+        // Taken, not dispatched: one more so the queue stays busy.
+        PostMessageW(flood.window, WM_APP, 0, 0);
+        return true;
+    });
+    EXPECT_EQ(code, 0) << taken << " taken, " << flood.handled << " dispatched";
+}
+
+TEST(MessageLoop, EndsOnAQuitPostedFromOutside)
+{
+    Scheduler scheduler;
+    MessageLoop loop(scheduler);
+    PostQuitMessage(7);
+    EXPECT_EQ(loop.run(nullptr), 7);
+}
+
+TEST(Scheduler, FiresTicksInsideALoopThatIsNotItsOwn)
+{
+    Scheduler scheduler;
+    int ticks = 0;
+    auto id = scheduler.timers().add([&] {
+        if (++ticks == 3)
+            PostQuitMessage(0);
+    });
+    scheduler.timers().start(id, scheduler.now(), 1 * Scheduler::kPerMillisecond);
+    // As a message box's loop would: USER32's own, with no look at the scheduler.
+    scheduler.beginModal();
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+        DispatchMessageW(&msg);
+    scheduler.endModal();
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(msg.message, UINT(WM_QUIT));
+}
+
+}

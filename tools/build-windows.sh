@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what the Windows build lacks, then cross-builds the Windows program and its
+# tests with mingw-w64 into build-windows/ (override with MORVALINE_WINDOWS_BUILD).
+# Sourced by test-windows.sh; safe to run again.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+windows_build="${MORVALINE_WINDOWS_BUILD:-$root/build-windows}"
+
+windows_packages=(
+  cmake make
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+  googletest
+  wine wine64
+  xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick
+)
+
+source "$root/tools/packages.sh"
+install_missing "${windows_packages[@]}"
+
+cmake -S "$root" -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$windows_build" -j "${MORVALINE_JOBS:-$(nproc)}"

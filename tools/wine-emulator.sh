@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# ctest's emulator for the Windows build: runs a .exe under Wine. Inside a test run
+# (tools/wine.sh's wine_start) it uses that run's prefix; run by ctest alone, it boots a
+# headless prefix of its own once, in the folder given, and reuses it.
+# Usage: wine-emulator.sh [--fallback-prefix DIR] PROGRAM.exe [args...]
+set -u
+fallback=
+if [ "${1:-}" = --fallback-prefix ]; then
+    fallback=$2
+    shift 2
+fi
+source "$(dirname "${BASH_SOURCE[0]}")/wine.sh"
+wine_environment
+if [ -z "${WINEPREFIX:-}" ] || [ ! -f "$WINEPREFIX/.morvaline-booted" ]; then
+    [ -n "$fallback" ] || { echo "wine-emulator.sh: no Wine prefix (source tools/wine.sh and wine_start)" >&2; exit 2; }
+    mkdir -p "$fallback"
+    (
+        flock 9
+        if [ ! -f "$fallback/prefix/.morvaline-booted" ]; then
+            rm -rf "$fallback/prefix" "$fallback/tmp"
+            mkdir -p "$fallback/tmp"
+            TMPDIR=$fallback/tmp wine_boot "$fallback/prefix" --headless || exit 1
+            # Not a test run's server: it may end when idle.
+            TMPDIR=$fallback/tmp WINEPREFIX=$fallback/prefix wineserver -k
+        fi
+    ) 9>"$fallback.lock" || { echo "wine-emulator.sh: cannot boot a prefix in $fallback" >&2; exit 1; }
+    export WINEPREFIX=$fallback/prefix TMPDIR=$fallback/tmp
+fi
+exec wine "$@"
