@@ -128,9 +128,9 @@ private:
 class Runtime {
 public:
     struct Options {
-        std::unique_ptr<Platform> platform;
-        std::unique_ptr<Clock> clock; // the platform's own when none
-        std::unique_ptr<RandomSource> random;
+        std::unique_ptr<Platform> platform = nullptr;
+        std::unique_ptr<Clock> clock = nullptr; // the platform's own when none
+        std::unique_ptr<RandomSource> random = nullptr;
     };
 
     // One run time at a time: a second one while this one lives is refused.
