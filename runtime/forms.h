@@ -13,6 +13,15 @@
 
 namespace rt {
 
+// A place and size in the desktop's logical pixels.
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
 namespace detail {
 class FormImpl;
 class ControlImpl;

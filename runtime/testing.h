@@ -20,13 +20,7 @@ enum class Key {
 enum Modifier : unsigned { NoModifier = 0, WithShift = 1, WithControl = 2 };
 enum class Button { Left, Right };
 
-struct Rect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
+using Rect = rt::Rect;
 
 // A top-level window shown or hidden, as the platform saw it.
 struct WindowChange {

@@ -118,25 +118,25 @@ Rect FormImpl::clientPixels() const
 
 void FormImpl::createWindow()
 {
-    WindowSpec spec;
+    WindowTraits traits;
     if (design.BorderStyle == 3)
-        spec.kind = WindowKind::Dialog;
+        traits.kind = WindowKind::Dialog;
     else if (design.BorderStyle == 0)
-        spec.kind = design.ShowInTaskbar ? WindowKind::Frameless : WindowKind::Sprite;
+        traits.kind = design.ShowInTaskbar ? WindowKind::Frameless : WindowKind::Sprite;
     else
-        spec.kind = WindowKind::Framed;
-    spec.caption = caption;
-    spec.controlBox = design.ControlBox;
-    spec.picture = design.Picture;
-    spec.icon = design.Icon;
-    spec.client = clientPixels();
+        traits.kind = WindowKind::Framed;
+    traits.caption = caption;
+    traits.controlBox = design.ControlBox;
+    traits.picture = design.Picture;
+    traits.icon = design.Icon;
+    traits.client = clientPixels();
     // Until the program places it, a window with the system's default placement is left
     // to the window manager; from then on it stands where the program puts it.
-    spec.placed = !(design.StartUpPosition == 3 && !placedByProgram);
+    traits.placed = !(design.StartUpPosition == 3 && !placedByProgram);
     for (Control* control : controls)
         if (Access::impl(*control).kind != Control::Kind::Timer)
-            spec.hasControls = true;
-    peer = Runtime::get().platform().createWindow(spec, *this);
+            traits.hasControls = true;
+    peer = Runtime::get().platform().createWindow(traits, *this);
 
     std::vector<ControlImpl*> order;
     for (Control* control : controls) {
@@ -329,16 +329,16 @@ String ControlImpl::shown() const
 
 void ControlImpl::createPeer(WindowPeer& window)
 {
-    ControlSpec spec;
+    ControlTraits traits;
     switch (kind) {
     case Control::Kind::CommandButton:
-        spec.kind = ControlKind::CommandButton;
+        traits.kind = ControlKind::CommandButton;
         break;
     case Control::Kind::TextBox:
-        spec.kind = ControlKind::TextBox;
+        traits.kind = ControlKind::TextBox;
         break;
     case Control::Kind::Label:
-        spec.kind = ControlKind::Label;
+        traits.kind = ControlKind::Label;
         break;
     case Control::Kind::Timer:
         return;
@@ -346,19 +346,19 @@ void ControlImpl::createPeer(WindowPeer& window)
     Runtime& runtime = Runtime::get();
     int x = runtime.toPixelsX(design.Left);
     int y = runtime.toPixelsY(design.Top);
-    spec.rect = { x, y, runtime.toPixelsX(design.Left + design.Width) - x,
+    traits.rect = { x, y, runtime.toPixelsX(design.Left + design.Width) - x,
         runtime.toPixelsY(design.Top + design.Height) - y };
-    spec.text = shown();
-    spec.isDefault = design.Default;
-    spec.multiLine = design.MultiLine;
-    spec.verticalScrollBar = design.ScrollBars & 2;
-    spec.horizontalScrollBar = design.ScrollBars & 1;
-    spec.locked = design.Locked;
-    spec.fontName = design.FontName;
-    spec.fontSize = design.FontSize;
-    spec.enabled = enabled;
-    spec.visible = visible;
-    peer = window.createControl(spec, *this);
+    traits.text = shown();
+    traits.isDefault = design.Default;
+    traits.multiLine = design.MultiLine;
+    traits.verticalScrollBar = design.ScrollBars & 2;
+    traits.horizontalScrollBar = design.ScrollBars & 1;
+    traits.locked = design.Locked;
+    traits.fontName = design.FontName;
+    traits.fontSize = design.FontSize;
+    traits.enabled = enabled;
+    traits.visible = visible;
+    peer = window.createControl(traits, *this);
 }
 
 void ControlImpl::loaded()

@@ -5,6 +5,7 @@
 // what the user did through WindowEvents and ControlEvents, which core implements. Every
 // size and place here is in the desktop's logical pixels; core converts from twips.
 
+#include "runtime/forms.h"
 #include "runtime/variant.h"
 
 #include <cstdint>
@@ -15,13 +16,7 @@ namespace rt::detail {
 
 class Clock;
 
-struct Rect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
+using Rect = rt::Rect;
 
 // What the user did to a window, going up to the rules. Core decides whether the window
 // may receive it (a hidden or unloaded window receives nothing).
@@ -55,7 +50,7 @@ protected:
 
 enum class ControlKind { CommandButton, TextBox, Label };
 
-struct ControlSpec {
+struct ControlTraits {
     ControlKind kind = ControlKind::Label;
     Rect rect; // within the client area
     String text; // caption or text, as core wants it shown (see text.h)
@@ -88,7 +83,7 @@ enum class WindowKind {
     Sprite, // no border, no task-bar entry, never activated, placed exactly anywhere
 };
 
-struct WindowSpec {
+struct WindowTraits {
     WindowKind kind = WindowKind::Framed;
     String caption;
     bool controlBox = true;
@@ -115,7 +110,7 @@ public:
     virtual std::pair<int, int> frameSize() const = 0;
     // Whether frameSize is the frame really round the shown window.
     virtual bool frameKnown() const { return true; }
-    virtual std::unique_ptr<ControlPeer> createControl(const ControlSpec& spec, ControlEvents& events) = 0;
+    virtual std::unique_ptr<ControlPeer> createControl(const ControlTraits& traits, ControlEvents& events) = 0;
     // Keyboard focus order, first to last.
     virtual void setTabOrder(const std::vector<ControlPeer*>& order) = 0;
 };
@@ -132,7 +127,7 @@ enum class BoxIcon { NoIcon, Critical, Question, Warning, Information };
 class Platform {
 public:
     virtual ~Platform() = default;
-    virtual std::unique_ptr<WindowPeer> createWindow(const WindowSpec& spec, WindowEvents& events) = 0;
+    virtual std::unique_ptr<WindowPeer> createWindow(const WindowTraits& traits, WindowEvents& events) = 0;
     virtual std::unique_ptr<Clock> createClock() = 0;
     virtual ScreenInfo screen() = 0;
     virtual char16_t decimalSeparator() = 0;

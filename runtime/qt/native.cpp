@@ -306,12 +306,12 @@ bool NativeSprites::nativeEventFilter(const QByteArray& eventType, void* message
 }
 
 
-NativeWindow::NativeWindow(NativeSprites& sprites, const detail::WindowSpec& spec, detail::WindowEvents& events)
+NativeWindow::NativeWindow(NativeSprites& sprites, const detail::WindowTraits& traits, detail::WindowEvents& events)
     : m_sprites(sprites)
-    , m_window(sprites.createWindow(events, spec.client.width, spec.client.height, spec.picture, spec.caption))
-    , m_at { 0, 0, spec.client.width, spec.client.height }
+    , m_window(sprites.createWindow(events, traits.client.width, traits.client.height, traits.picture, traits.caption))
+    , m_at { 0, 0, traits.client.width, traits.client.height }
 {
-    setGeometry(spec.client, true);
+    setGeometry(traits.client, true);
 }
 
 NativeWindow::~NativeWindow()

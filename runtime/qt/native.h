@@ -85,7 +85,7 @@ private:
 // A sprite window of the X11 path: a peer with no controls, drawn by the server.
 class NativeWindow final : public detail::WindowPeer {
 public:
-    NativeWindow(NativeSprites& sprites, const detail::WindowSpec& spec, detail::WindowEvents& events);
+    NativeWindow(NativeSprites& sprites, const detail::WindowTraits& traits, detail::WindowEvents& events);
     ~NativeWindow() override;
 
     void setCaption(const String&) override { }
@@ -94,7 +94,7 @@ public:
     void hide() override;
     void repaint() override { } // the server paints the background itself
     std::pair<int, int> frameSize() const override { return { 0, 0 }; }
-    std::unique_ptr<detail::ControlPeer> createControl(const detail::ControlSpec&, detail::ControlEvents&) override
+    std::unique_ptr<detail::ControlPeer> createControl(const detail::ControlTraits&, detail::ControlEvents&) override
     {
         return nullptr;
     }

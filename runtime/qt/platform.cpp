@@ -186,13 +186,13 @@ QtPlatform::~QtPlatform()
     m_pictures.clear();
 }
 
-std::unique_ptr<detail::WindowPeer> QtPlatform::createWindow(const detail::WindowSpec& spec,
+std::unique_ptr<detail::WindowPeer> QtPlatform::createWindow(const detail::WindowTraits& traits,
     detail::WindowEvents& events)
 {
     // A sprite with nothing to draw but its picture goes straight on the X server.
-    if (m_native && spec.kind == detail::WindowKind::Sprite && !spec.hasControls)
-        return std::make_unique<NativeWindow>(*m_native, spec, events);
-    return std::make_unique<WidgetWindow>(*this, spec, events);
+    if (m_native && traits.kind == detail::WindowKind::Sprite && !traits.hasControls)
+        return std::make_unique<NativeWindow>(*m_native, traits, events);
+    return std::make_unique<WidgetWindow>(*this, traits, events);
 }
 
 std::unique_ptr<detail::Clock> QtPlatform::createClock()

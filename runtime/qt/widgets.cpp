@@ -18,7 +18,7 @@
 namespace rt::qt {
 
 using detail::ControlEvents;
-using detail::ControlSpec;
+using detail::ControlTraits;
 using detail::Rect;
 
 QString toQt(const String& text)
@@ -312,14 +312,14 @@ bool WidgetControl::takesFocus() const
 
 // WidgetWindow --------------------------------------------------------------------------
 
-WidgetWindow::WidgetWindow(QtPlatform& platform, const detail::WindowSpec& spec, detail::WindowEvents& events)
+WidgetWindow::WidgetWindow(QtPlatform& platform, const detail::WindowTraits& traits, detail::WindowEvents& events)
 {
     using detail::WindowKind;
     QWidget* created = nullptr;
-    if (spec.kind == WindowKind::Dialog) {
+    if (traits.kind == WindowKind::Dialog) {
         auto* dialog = new DialogWindow(&events);
         Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-        if (spec.controlBox)
+        if (traits.controlBox)
             flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         dialog->setWindowFlags(flags);
         dialog->setSizeGripEnabled(false);
@@ -327,40 +327,40 @@ WidgetWindow::WidgetWindow(QtPlatform& platform, const detail::WindowSpec& spec,
         created = dialog;
     } else {
         auto* plain = new PlainWindow(&events);
-        if (spec.kind == WindowKind::Sprite) {
+        if (traits.kind == WindowKind::Sprite) {
             // Unmanaged: no task-bar entry, never focused, placed exactly, off-screen too.
             plain->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint
                 | Qt::WindowDoesNotAcceptFocus);
             plain->setAttribute(Qt::WA_ShowWithoutActivating);
-        } else if (spec.kind == WindowKind::Frameless) {
+        } else if (traits.kind == WindowKind::Frameless) {
             plain->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
         } else {
             plain->setWindowFlags(Qt::Window);
         }
-        if (spec.picture)
-            plain->setPicture(&platform, spec.picture);
+        if (traits.picture)
+            plain->setPicture(&platform, traits.picture);
         plain->setPeer(this);
         created = plain;
     }
     m_window = created;
-    created->setWindowTitle(toQt(spec.caption));
-    if (spec.icon)
-        created->setWindowIcon(platform.icon(spec.icon));
-    if (spec.picture) {
+    created->setWindowTitle(toQt(traits.caption));
+    if (traits.icon)
+        created->setWindowIcon(platform.icon(traits.icon));
+    if (traits.picture) {
         created->setAttribute(Qt::WA_OpaquePaintEvent);
         created->setAttribute(Qt::WA_NoSystemBackground);
     }
     created->setMouseTracking(true);
     // Only a sizable window may be resized by the user; every other one tells the window
     // manager its fixed size (minimum = maximum), which tiling ones then float.
-    m_fixed = spec.kind != WindowKind::Framed;
-    setGeometry(spec.client, spec.placed);
+    m_fixed = traits.kind != WindowKind::Framed;
+    setGeometry(traits.client, traits.placed);
     // The frame, asked before the first map, so that the first place is the right one.
-    m_framed = spec.kind == WindowKind::Dialog || spec.kind == WindowKind::Framed;
+    m_framed = traits.kind == WindowKind::Dialog || traits.kind == WindowKind::Framed;
     if (m_framed) {
         m_expected = logical(QtPlatform::requestFrameExtents(created));
-        if (spec.placed)
-            setGeometry(spec.client, spec.placed);
+        if (traits.placed)
+            setGeometry(traits.client, traits.placed);
     }
 }
 
@@ -487,40 +487,40 @@ bool WidgetWindow::frameKnown() const
         && !shownFrame().isNull();
 }
 
-std::unique_ptr<detail::ControlPeer> WidgetWindow::createControl(const ControlSpec& spec, ControlEvents& events)
+std::unique_ptr<detail::ControlPeer> WidgetWindow::createControl(const ControlTraits& traits, ControlEvents& events)
 {
     std::unique_ptr<WidgetControl> control;
-    switch (spec.kind) {
+    switch (traits.kind) {
     case detail::ControlKind::CommandButton: {
-        auto* button = new QPushButton(toQt(spec.text), m_window);
+        auto* button = new QPushButton(toQt(traits.text), m_window);
         button->setAutoDefault(true);
-        button->setDefault(spec.isDefault);
+        button->setDefault(traits.isDefault);
         control = std::make_unique<ButtonControl>(button, events);
         break;
     }
     case detail::ControlKind::TextBox:
-        if (spec.multiLine) {
+        if (traits.multiLine) {
             auto* area = new QPlainTextEdit(m_window);
-            area->setVerticalScrollBarPolicy(spec.verticalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
-            area->setHorizontalScrollBarPolicy(spec.horizontalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-            if (spec.locked) {
+            area->setVerticalScrollBarPolicy(traits.verticalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+            area->setHorizontalScrollBarPolicy(traits.horizontalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+            if (traits.locked) {
                 area->setReadOnly(true);
                 area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
                 area->setTabChangesFocus(true);
             }
-            control = std::make_unique<AreaControl>(area, events, spec.locked);
+            control = std::make_unique<AreaControl>(area, events, traits.locked);
         } else {
             auto* line = new QLineEdit(m_window);
             line->setMaxLength(std::numeric_limits<int>::max()); // no length limit
-            line->setText(toQt(spec.text));
-            line->setReadOnly(spec.locked);
+            line->setText(toQt(traits.text));
+            line->setReadOnly(traits.locked);
             control = std::make_unique<LineControl>(line, events);
         }
         break;
     case detail::ControlKind::Label: {
         auto* label = new ClickLabel(&events, m_window);
         label->setTextFormat(Qt::PlainText);
-        label->setText(toQt(spec.text));
+        label->setText(toQt(traits.text));
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setWordWrap(false);
         control = std::make_unique<LabelControl>(label);
@@ -528,14 +528,14 @@ std::unique_ptr<detail::ControlPeer> WidgetWindow::createControl(const ControlSp
     }
     }
     QWidget* widget = control->widget();
-    if (spec.fontName)
-        widget->setFont(QFont(QString::fromUtf8(spec.fontName), spec.fontSize > 0 ? spec.fontSize : -1));
-    widget->setGeometry(spec.rect.x, spec.rect.y, spec.rect.width, spec.rect.height);
-    widget->setEnabled(spec.enabled);
-    widget->setVisible(spec.visible);
+    if (traits.fontName)
+        widget->setFont(QFont(QString::fromUtf8(traits.fontName), traits.fontSize > 0 ? traits.fontSize : -1));
+    widget->setGeometry(traits.rect.x, traits.rect.y, traits.rect.width, traits.rect.height);
+    widget->setEnabled(traits.enabled);
+    widget->setVisible(traits.visible);
     // Laid out with the box's font and width.
-    if (spec.kind == detail::ControlKind::TextBox && spec.multiLine)
-        control->setText(spec.text);
+    if (traits.kind == detail::ControlKind::TextBox && traits.multiLine)
+        control->setText(traits.text);
     return control;
 }
 

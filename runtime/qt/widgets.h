@@ -65,7 +65,7 @@ protected:
 
 class WidgetWindow final : public detail::WindowPeer {
 public:
-    WidgetWindow(QtPlatform& platform, const detail::WindowSpec& spec, detail::WindowEvents& events);
+    WidgetWindow(QtPlatform& platform, const detail::WindowTraits& traits, detail::WindowEvents& events);
     ~WidgetWindow() override;
 
     void setCaption(const String& caption) override;
@@ -75,7 +75,7 @@ public:
     void repaint() override;
     std::pair<int, int> frameSize() const override;
     bool frameKnown() const override;
-    std::unique_ptr<detail::ControlPeer> createControl(const detail::ControlSpec& spec,
+    std::unique_ptr<detail::ControlPeer> createControl(const detail::ControlTraits& traits,
         detail::ControlEvents& events) override;
     void setTabOrder(const std::vector<detail::ControlPeer*>& order) override;
 

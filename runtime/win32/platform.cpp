@@ -14,11 +14,11 @@ namespace rt::win32 {
 
 using detail::ControlEvents;
 using detail::ControlKind;
-using detail::ControlSpec;
+using detail::ControlTraits;
 using detail::Rect;
 using detail::WindowEvents;
 using detail::WindowKind;
-using detail::WindowSpec;
+using detail::WindowTraits;
 
 namespace {
 
@@ -157,7 +157,7 @@ private:
 
 class Win32Window final : public detail::WindowPeer {
 public:
-    Win32Window(Win32Platform& platform, const WindowSpec& spec, WindowEvents& events);
+    Win32Window(Win32Platform& platform, const WindowTraits& traits, WindowEvents& events);
     ~Win32Window() override;
 
     void setCaption(const String& caption) override { SetWindowTextW(m_hwnd, wide(caption).c_str()); }
@@ -169,7 +169,7 @@ public:
         RedrawWindow(m_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     }
     std::pair<int, int> frameSize() const override;
-    std::unique_ptr<detail::ControlPeer> createControl(const ControlSpec& spec, ControlEvents& events) override;
+    std::unique_ptr<detail::ControlPeer> createControl(const ControlTraits& traits, ControlEvents& events) override;
     void setTabOrder(const std::vector<detail::ControlPeer*>& order) override;
 
     HWND hwnd() const { return m_hwnd; }
@@ -229,17 +229,17 @@ void Win32Control::setFocus()
         SetFocus(m_hwnd);
 }
 
-Win32Window::Win32Window(Win32Platform& platform, const WindowSpec& spec, WindowEvents& events)
+Win32Window::Win32Window(Win32Platform& platform, const WindowTraits& traits, WindowEvents& events)
     : m_platform(platform)
     , m_events(&events)
-    , m_kind(spec.kind)
+    , m_kind(traits.kind)
 {
     const wchar_t* cls = kWindowClass;
-    switch (spec.kind) {
+    switch (traits.kind) {
     case WindowKind::Dialog:
         // A fixed dialog frame: caption, the system menu and close box, nothing to size.
         cls = kDialogClass;
-        m_style = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN | (spec.controlBox ? WS_SYSMENU : 0);
+        m_style = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN | (traits.controlBox ? WS_SYSMENU : 0);
         m_exStyle = WS_EX_CONTROLPARENT | WS_EX_APPWINDOW;
         break;
     case WindowKind::Framed:
@@ -259,16 +259,16 @@ Win32Window::Win32Window(Win32Platform& platform, const WindowSpec& spec, Window
         m_exStyle = WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
         break;
     }
-    if (spec.picture)
-        m_picture = platform.picture(spec.picture, &m_pictureSize);
-    RECT r = outer(spec.client);
-    int x = spec.placed ? r.left : CW_USEDEFAULT;
-    int y = spec.placed ? r.top : CW_USEDEFAULT;
-    m_hwnd = CreateWindowExW(m_exStyle, cls, wide(spec.caption).c_str(), m_style, x, y, r.right - r.left,
+    if (traits.picture)
+        m_picture = platform.picture(traits.picture, &m_pictureSize);
+    RECT r = outer(traits.client);
+    int x = traits.placed ? r.left : CW_USEDEFAULT;
+    int y = traits.placed ? r.top : CW_USEDEFAULT;
+    m_hwnd = CreateWindowExW(m_exStyle, cls, wide(traits.caption).c_str(), m_style, x, y, r.right - r.left,
         r.bottom - r.top, nullptr, nullptr, GetModuleHandleW(nullptr), this);
-    m_wanted = spec.client;
-    m_wantedPlaced = spec.placed;
-    if (spec.icon && m_hwnd) {
+    m_wanted = traits.client;
+    m_wantedPlaced = traits.placed;
+    if (traits.icon && m_hwnd) {
         SendMessageW(m_hwnd, WM_SETICON, ICON_BIG, LPARAM(platform.icon(false)));
         SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL, LPARAM(platform.icon(true)));
     }
@@ -370,23 +370,23 @@ void Win32Window::flush()
     m_shown = m_wantShown;
 }
 
-std::unique_ptr<detail::ControlPeer> Win32Window::createControl(const ControlSpec& spec, ControlEvents& events)
+std::unique_ptr<detail::ControlPeer> Win32Window::createControl(const ControlTraits& traits, ControlEvents& events)
 {
     const wchar_t* cls = L"STATIC";
-    DWORD style = WS_CHILD | (spec.visible ? WS_VISIBLE : 0) | (spec.enabled ? 0 : WS_DISABLED);
+    DWORD style = WS_CHILD | (traits.visible ? WS_VISIBLE : 0) | (traits.enabled ? 0 : WS_DISABLED);
     DWORD exStyle = 0;
-    switch (spec.kind) {
+    switch (traits.kind) {
     case ControlKind::CommandButton:
         cls = L"BUTTON";
-        style |= WS_TABSTOP | (spec.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        style |= WS_TABSTOP | (traits.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
         break;
     case ControlKind::TextBox:
         cls = L"EDIT";
         exStyle = WS_EX_CLIENTEDGE;
-        style |= WS_TABSTOP | (spec.locked ? ES_READONLY : 0);
-        if (spec.multiLine)
-            style |= ES_MULTILINE | ES_AUTOVSCROLL | (spec.verticalScrollBar ? WS_VSCROLL : 0)
-                | (spec.horizontalScrollBar ? WS_HSCROLL | ES_AUTOHSCROLL : 0);
+        style |= WS_TABSTOP | (traits.locked ? ES_READONLY : 0);
+        if (traits.multiLine)
+            style |= ES_MULTILINE | ES_AUTOVSCROLL | (traits.verticalScrollBar ? WS_VSCROLL : 0)
+                | (traits.horizontalScrollBar ? WS_HSCROLL | ES_AUTOHSCROLL : 0);
         else
             style |= ES_AUTOHSCROLL;
         break;
@@ -396,15 +396,15 @@ std::unique_ptr<detail::ControlPeer> Win32Window::createControl(const ControlSpe
         break;
     }
     const int id = m_nextId++;
-    HWND hwnd = CreateWindowExW(exStyle, cls, L"", style, m_platform.toDevice(spec.rect.x),
-        m_platform.toDevice(spec.rect.y), m_platform.toDeviceSize(spec.rect.width),
-        m_platform.toDeviceSize(spec.rect.height), m_hwnd, HMENU(INT_PTR(id)), GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(hwnd, WM_SETFONT, WPARAM(m_platform.font(spec.fontName, spec.fontSize)), FALSE);
-    if (spec.kind == ControlKind::TextBox)
+    HWND hwnd = CreateWindowExW(exStyle, cls, L"", style, m_platform.toDevice(traits.rect.x),
+        m_platform.toDevice(traits.rect.y), m_platform.toDeviceSize(traits.rect.width),
+        m_platform.toDeviceSize(traits.rect.height), m_hwnd, HMENU(INT_PTR(id)), GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(hwnd, WM_SETFONT, WPARAM(m_platform.font(traits.fontName, traits.fontSize)), FALSE);
+    if (traits.kind == ControlKind::TextBox)
         SendMessageW(hwnd, EM_SETLIMITTEXT, 0, 0); // no length limit
-    auto control = std::make_unique<Win32Control>(*this, hwnd, id, spec.kind, spec.multiLine, events);
-    control->setText(spec.text);
-    if (spec.kind == ControlKind::CommandButton && spec.isDefault && isDialog())
+    auto control = std::make_unique<Win32Control>(*this, hwnd, id, traits.kind, traits.multiLine, events);
+    control->setText(traits.text);
+    if (traits.kind == ControlKind::CommandButton && traits.isDefault && isDialog())
         SendMessageW(m_hwnd, DM_SETDEFID, WPARAM(id), 0);
     m_controls.push_back(control.get());
     return control;
@@ -614,9 +614,9 @@ int Win32Platform::toDeviceSize(int logical) const
     return std::max(1, toDevice(logical));
 }
 
-std::unique_ptr<detail::WindowPeer> Win32Platform::createWindow(const WindowSpec& spec, WindowEvents& events)
+std::unique_ptr<detail::WindowPeer> Win32Platform::createWindow(const WindowTraits& traits, WindowEvents& events)
 {
-    return std::make_unique<Win32Window>(*this, spec, events);
+    return std::make_unique<Win32Window>(*this, traits, events);
 }
 
 std::unique_ptr<detail::Clock> Win32Platform::createClock()

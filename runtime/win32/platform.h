@@ -34,7 +34,7 @@ public:
     explicit Win32Platform(Options options);
     ~Win32Platform() override;
 
-    std::unique_ptr<detail::WindowPeer> createWindow(const detail::WindowSpec& spec,
+    std::unique_ptr<detail::WindowPeer> createWindow(const detail::WindowTraits& traits,
         detail::WindowEvents& events) override;
     std::unique_ptr<detail::Clock> createClock() override;
     detail::ScreenInfo screen() override;

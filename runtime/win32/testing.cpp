@@ -17,11 +17,6 @@ using detail::Runtime;
 
 namespace {
 
-std::wstring wide(const String& text)
-{
-    return std::wstring(text.begin(), text.end());
-}
-
 String textOf(HWND hwnd)
 {
     int length = GetWindowTextLengthW(hwnd);
