@@ -553,13 +553,21 @@ bool Session::focused(Control& control)
     return target && target->window()->focusWidget() == target;
 }
 
+namespace {
+
+Rect toRect(const QRect& r)
+{
+    return { r.x(), r.y(), r.width(), r.height() };
+}
+
+}
+
 Rect Session::client(Form& form)
 {
     QWidget* window = widget(form);
     if (!window)
         return {};
-    QRect r = window->geometry();
-    return { r.x(), r.y(), r.width(), r.height() };
+    return toRect(window->geometry());
 }
 
 Rect Session::frame(Form& form)
@@ -567,8 +575,7 @@ Rect Session::frame(Form& form)
     QWidget* window = widget(form);
     if (!window)
         return {};
-    QRect r = window->frameGeometry();
-    return { r.x(), r.y(), r.width(), r.height() };
+    return toRect(window->frameGeometry());
 }
 
 Rect Session::geometry(Control& control)
@@ -576,8 +583,7 @@ Rect Session::geometry(Control& control)
     QWidget* target = widget(control);
     if (!target)
         return {};
-    QRect r = target->geometry();
-    return { r.x(), r.y(), r.width(), r.height() };
+    return toRect(target->geometry());
 }
 
 String Session::title(Form& form)
