@@ -14,6 +14,22 @@
 
 namespace rt::testing {
 
+// The capital letter of a letter key, as key codes name it on every platform; 0 for
+// another key.
+inline char letterOf(Key key)
+{
+    switch (key) {
+    case Key::A: return 'A';
+    case Key::C: return 'C';
+    case Key::K: return 'K';
+    case Key::V: return 'V';
+    case Key::X: return 'X';
+    case Key::Y: return 'Y';
+    case Key::Z: return 'Z';
+    default: return 0;
+    }
+}
+
 struct SessionCore {
     detail::ManualClock* clock = nullptr;
     std::unique_ptr<detail::Runtime> runtime;

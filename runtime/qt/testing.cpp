@@ -59,22 +59,12 @@ Qt::Key qtKey(Key key)
         return Qt::Key_Home;
     case Key::End:
         return Qt::Key_End;
-    case Key::A:
-        return Qt::Key_A;
-    case Key::C:
-        return Qt::Key_C;
-    case Key::K:
-        return Qt::Key_K;
-    case Key::V:
-        return Qt::Key_V;
-    case Key::X:
-        return Qt::Key_X;
-    case Key::Y:
-        return Qt::Key_Y;
-    case Key::Z:
-        return Qt::Key_Z;
+    default:
+        break;
     }
-    return Qt::Key_unknown;
+    // Qt's codes of the letter keys are their capitals.
+    const char letter = letterOf(key);
+    return letter ? Qt::Key(letter) : Qt::Key_unknown;
 }
 
 Qt::KeyboardModifiers qtModifiers(Key key, unsigned modifiers)
@@ -121,21 +111,9 @@ QString keyText(Key key)
         return QStringLiteral("\t");
     case Key::Space:
         return QStringLiteral(" ");
-    case Key::A:
-        return QStringLiteral("a");
-    case Key::C:
-        return QStringLiteral("c");
-    case Key::K:
-        return QStringLiteral("k");
-    case Key::V:
-        return QStringLiteral("v");
-    case Key::X:
-        return QStringLiteral("x");
-    case Key::Y:
-        return QStringLiteral("y");
-    case Key::Z:
-        return QStringLiteral("z");
     default:
+        if (const char letter = letterOf(key))
+            return QString(QChar(letter).toLower());
         return {};
     }
 }

@@ -60,22 +60,11 @@ KeyInfo keyInfo(Key key)
         return { VK_HOME, true };
     case Key::End:
         return { VK_END, true };
-    case Key::A:
-        return { 'A' };
-    case Key::C:
-        return { 'C' };
-    case Key::K:
-        return { 'K' };
-    case Key::V:
-        return { 'V' };
-    case Key::X:
-        return { 'X' };
-    case Key::Y:
-        return { 'Y' };
-    case Key::Z:
-        return { 'Z' };
+    default:
+        break;
     }
-    return {};
+    // The virtual-key codes of the letter keys are their capitals.
+    return { WORD(letterOf(key)) };
 }
 
 LPARAM keyParam(const KeyInfo& key, bool up)
