@@ -32,6 +32,9 @@ foreach(name test_runtime test_wizard test_sprites test_stop test_launch test_ra
   morvaline_windows_test(${name} ${name}.cpp)
   target_link_libraries(${name} PRIVATE morvaline_testing_main morvaline_wizard)
 endforeach()
+# A display change as Windows announces it, seen by Screen and by the sprites.
+morvaline_windows_test(test_display win32/test_display.cpp)
+target_link_libraries(test_display PRIVATE morvaline_testing_main morvaline_sprites)
 # Of the hostile names, not those that Windows itself keeps out of a one-line box: the
 # clipboard's text ends at a NUL, and the box pastes up to the first line break; nor the
 # megabyte paste, which Wine's edit control takes minutes over.

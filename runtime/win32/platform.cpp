@@ -427,10 +427,8 @@ void Win32Window::paint()
     HDC dc = BeginPaint(m_hwnd, &ps);
     RECT client;
     GetClientRect(m_hwnd, &client);
-    if (m_picture) {
+    if (HDC source = m_platform.pictureDC(m_picture)) {
         // At the top-left, scaled with the window so it fills it at every DPI.
-        HDC source = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(source, m_picture);
         int w = m_platform.toDeviceSize(m_pictureSize.cx), h = m_platform.toDeviceSize(m_pictureSize.cy);
         if (w == m_pictureSize.cx && h == m_pictureSize.cy) {
             BitBlt(dc, 0, 0, w, h, source, 0, 0, SRCCOPY);
@@ -439,8 +437,6 @@ void Win32Window::paint()
             SetBrushOrgEx(dc, 0, 0, nullptr);
             StretchBlt(dc, 0, 0, w, h, source, 0, 0, m_pictureSize.cx, m_pictureSize.cy, SRCCOPY);
         }
-        SelectObject(source, old);
-        DeleteDC(source);
         ExcludeClipRect(dc, 0, 0, w, h);
     }
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
@@ -538,6 +534,11 @@ LRESULT Win32Window::handle(UINT message, WPARAM wp, LPARAM lp)
             return 0;
         }
         break;
+    case WM_DISPLAYCHANGE:
+    case WM_DPICHANGED:
+    case WM_SETTINGCHANGE:
+        m_platform.systemChanged(message, wp, lp);
+        break;
     case WM_CTLCOLORSTATIC:
         // Labels on the window's face colour (read-only boxes keep theirs).
         break;
@@ -592,9 +593,12 @@ Win32Platform::Win32Platform(Options options)
 
 Win32Platform::~Win32Platform()
 {
-    for (auto& [id, bitmap] : m_pictures)
+    for (auto& [id, bitmap] : m_pictures) {
+        if (bitmap.dc)
+            DeleteDC(bitmap.dc);
         if (bitmap.bitmap)
             DeleteObject(bitmap.bitmap);
+    }
     for (auto& [key, font] : m_fonts)
         DeleteObject(font);
     for (HICON icon : m_icons)
@@ -626,18 +630,34 @@ std::unique_ptr<detail::Clock> Win32Platform::createClock()
 
 detail::ScreenInfo Win32Platform::screen()
 {
+    if (m_screenKnown)
+        return m_screen;
     // The primary monitor, in logical pixels: 96 per inch at every scale.
     detail::ScreenInfo info;
     if (m_options.screenWidth > 0 && m_options.screenHeight > 0) {
         info.width = m_options.screenWidth;
         info.height = m_options.screenHeight;
-        return info;
+    } else {
+        info.width = int(std::lround(toLogical(GetSystemMetrics(SM_CXSCREEN))));
+        info.height = int(std::lround(toLogical(GetSystemMetrics(SM_CYSCREEN))));
     }
-    info.width = int(std::lround(toLogical(GetSystemMetrics(SM_CXSCREEN))));
-    info.height = int(std::lround(toLogical(GetSystemMetrics(SM_CYSCREEN))));
     info.dpiX = 96;
     info.dpiY = 96;
+    m_screen = info;
+    m_screenKnown = true;
     return info;
+}
+
+void Win32Platform::systemChanged(UINT message, WPARAM, LPARAM lp)
+{
+    // The size in place of the monitor's follows the change the message carries, in
+    // device pixels.
+    if (message == WM_DISPLAYCHANGE && m_options.screenWidth > 0 && m_options.screenHeight > 0 && LOWORD(lp)
+        && HIWORD(lp)) {
+        m_options.screenWidth = int(std::lround(toLogical(LOWORD(lp))));
+        m_options.screenHeight = int(std::lround(toLogical(HIWORD(lp))));
+    }
+    m_screenKnown = false;
 }
 
 char16_t Win32Platform::decimalSeparator()
@@ -758,6 +778,11 @@ HBITMAP Win32Platform::picture(const char* id, SIZE* size)
             if (made.bitmap && bits) {
                 std::copy(decoded.pixels.begin(), decoded.pixels.end(), static_cast<uint32_t*>(bits));
                 made.size = { decoded.width, decoded.height };
+                // Selected for good: a bitmap is selected in one DC at a time, and
+                // only this one ever paints from it.
+                made.dc = CreateCompatibleDC(nullptr);
+                if (made.dc)
+                    SelectObject(made.dc, made.bitmap);
             }
         }
         found = m_pictures.emplace(id, made).first;
@@ -765,6 +790,14 @@ HBITMAP Win32Platform::picture(const char* id, SIZE* size)
     if (size)
         *size = found->second.size;
     return found->second.bitmap;
+}
+
+HDC Win32Platform::pictureDC(HBITMAP picture) const
+{
+    for (const auto& [id, bitmap] : m_pictures)
+        if (bitmap.bitmap == picture)
+            return bitmap.dc;
+    return nullptr;
 }
 
 HICON Win32Platform::icon(bool small)

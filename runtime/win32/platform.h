@@ -26,7 +26,8 @@ class Win32Platform final : public detail::Platform {
 public:
     struct Options {
         // The screen's size in logical pixels in place of the primary monitor's: for the
-        // tests on Wine's headless driver, whose screen is at most 1024 x 768.
+        // tests on Wine's headless driver, whose screen is at most 1024 x 768. A display
+        // change message then brings the size it carries.
         int screenWidth = 0;
         int screenHeight = 0;
     };
@@ -55,6 +56,9 @@ public:
     MessageLoop& loop() { return m_loop; }
     // The picture of a neutral id as a device-independent bitmap, decoded once.
     HBITMAP picture(const char* id, SIZE* size);
+    // A memory DC with the picture selected, made once with it: a DC per paint costs
+    // Wine a font realised and its resources read again.
+    HDC pictureDC(HBITMAP picture) const;
     HICON icon(bool small);
     HFONT font(const char* name, int points);
 
@@ -68,14 +72,24 @@ public:
     // dispatched (translated first when it comes from the system's input).
     void deliver(MSG& msg, bool translate);
 
+    // A system change message that a top-level window got (display, DPI, settings):
+    // the screen's size is read again at the next use.
+    void systemChanged(UINT message, WPARAM wp, LPARAM lp);
+
 private:
     Scheduler m_scheduler;
     MessageLoop m_loop { m_scheduler };
     Options m_options;
     double m_scale = 1;
     bool m_comInitialised = false;
+    // Read once and again after a change message: Wine makes three server round trips
+    // of each GetSystemMetrics of the screen's size, and every Screen read and pixel
+    // conversion of the rules asks for it.
+    detail::ScreenInfo m_screen;
+    bool m_screenKnown = false;
     struct Bitmap {
         HBITMAP bitmap = nullptr;
+        HDC dc = nullptr;
         SIZE size {};
     };
     std::map<std::string, Bitmap> m_pictures;
