@@ -48,15 +48,22 @@ int64_t Scheduler::now() const
     return c / f * 10000000 + c % f * 10000000 / f;
 }
 
-void Scheduler::fireDue()
+bool Scheduler::fireDue(int64_t budget)
 {
-    // What is due at the start of the pass, each timer once at the most: handlers slower
-    // than their interval still leave the queue its turn. Re-entered when a handler opens
-    // a box whose loop fires ticks; the table holds nothing across a handler.
-    const int64_t t = now();
+    // Re-entered when a handler opens a box whose loop fires ticks; the table holds
+    // nothing across a handler.
+    const int64_t start = now();
+    int64_t t = start;
+    bool behind = false;
     while (m_timers.fireOne(t)) {
+        t = now();
+        if (t - start >= budget) {
+            behind = m_timers.due(t);
+            break;
+        }
     }
     arm();
+    return behind;
 }
 
 void Scheduler::arm()
@@ -114,24 +121,42 @@ void CALLBACK Scheduler::modalTick(HWND, UINT, UINT_PTR, DWORD)
 
 int MessageLoop::run(const std::function<bool(MSG&)>& filter)
 {
+    auto handle = [&filter](MSG& msg) {
+        if (!filter || !filter(msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    };
+    auto ended = [this](MSG& msg) {
+        // The WM_QUIT posted by quit() is left for nobody.
+        PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+        return m_code;
+    };
+    const int64_t budget = Scheduler::kTickBudget;
     for (;;) {
-        m_scheduler.fireDue();
         MSG msg;
+        // The user's input first, whatever is due: the one way out must always answer.
+        int64_t start = m_scheduler.now();
+        while (!m_quit && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT)) {
+            handle(msg);
+            if (m_scheduler.now() - start >= budget)
+                break;
+        }
+        if (m_quit)
+            return ended(msg);
+        const bool behind = m_scheduler.fireDue(budget);
+        if (m_quit)
+            return ended(msg);
+        start = m_scheduler.now();
         while (!m_quit && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT)
                 return int(msg.wParam);
-            if (!filter || !filter(msg)) {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
-            if (m_scheduler.due())
+            handle(msg);
+            if (behind ? m_scheduler.now() - start >= budget : m_scheduler.due())
                 break;
         }
-        if (m_quit) {
-            // The WM_QUIT posted by quit() is left for nobody.
-            PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-            return m_code;
-        }
+        if (m_quit)
+            return ended(msg);
         if (!m_scheduler.due())
             m_scheduler.wait();
     }

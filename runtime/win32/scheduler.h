@@ -4,7 +4,9 @@
 // earliest deadline and waited on together with the message queue. Not SetTimer: its
 // tick of about 15.6 ms on a stock system would make a 20 ms timer tick every 31 ms.
 // The loop checks the deadlines itself between messages, so a queue that never empties
-// (a flood of input, paints, posted messages) cannot starve the timers.
+// (a flood of input, paints, posted messages) cannot starve the timers; and it spends a
+// bounded time on ticks in each pass, so ticks that cannot all be served (a slow
+// machine) never keep the user's input waiting.
 
 #include "timer_table.h"
 
@@ -28,8 +30,13 @@ public:
     TimerTable& timers() { return m_timers; }
     bool highResolution() const { return m_highResolution; }
 
-    // Fires every tick due now, one at a time, then arms the timer for the next one.
-    void fireDue();
+    // Fires the due ticks one at a time, earliest deadline first, until none is due or
+    // `budget` (100 ns units) has passed, then arms the timer for the next one. Returns
+    // whether some tick is still due: the machine cannot keep up. A tick left waiting
+    // fires once when its turn comes (its timer's next deadline is on its grid), so a
+    // timer slower than the delay keeps its rate and the faster ones share the rest.
+    static constexpr int64_t kTickBudget = 50 * kPerMillisecond;
+    bool fireDue(int64_t budget = kTickBudget);
     bool due() const { return m_timers.due(now()); }
     // Waits until input arrives or the next deadline passes.
     void wait();
@@ -54,8 +61,10 @@ private:
 };
 
 // The layer's message loop. Each message goes first to `filter` (IsDialogMessage and
-// the like) and is dispatched when the filter returns false; due ticks go before the
-// rest of the queue.
+// the like) and is dispatched when the filter returns false. A pass handles the mouse
+// and key input waiting, then the due ticks for a bounded time, then the rest of the
+// queue: until it is empty or a tick is due, or, when the ticks are behind, for the
+// same bounded time.
 class MessageLoop {
 public:
     explicit MessageLoop(Scheduler& scheduler)

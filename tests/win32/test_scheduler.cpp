@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,127 @@ TEST(Scheduler, FiresTicksInsideALoopThatIsNotItsOwn)
     scheduler.endModal();
     EXPECT_EQ(ticks, 3);
     EXPECT_EQ(msg.message, UINT(WM_QUIT));
+}
+
+// A visible top-level window of a class that gets double-clicks, as the stop window's
+// label does; the loop quits at the first double-click.
+struct Target {
+    HWND window = nullptr;
+    MessageLoop* loop = nullptr;
+    Scheduler* scheduler = nullptr;
+    int64_t doubleClickedAt = 0;
+
+    static LRESULT CALLBACK proc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
+    {
+        if (message == WM_LBUTTONDBLCLK) {
+            auto* self = reinterpret_cast<Target*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+            self->doubleClickedAt = self->scheduler->now();
+            self->loop->quit(0);
+            return 0;
+        }
+        return DefWindowProcW(hwnd, message, wp, lp);
+    }
+
+    Target(Scheduler& s, MessageLoop& l)
+        : loop(&l)
+        , scheduler(&s)
+    {
+        WNDCLASSW cls {};
+        cls.style = CS_DBLCLKS;
+        cls.lpfnWndProc = proc;
+        cls.hInstance = GetModuleHandleW(nullptr);
+        cls.lpszClassName = L"MorvalineTestTarget";
+        RegisterClassW(&cls);
+        window = CreateWindowExW(WS_EX_TOPMOST, cls.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100,
+            nullptr, nullptr, cls.hInstance, nullptr);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~Target() { DestroyWindow(window); }
+
+    // Two presses of the left button at the window's centre, through the system's input.
+    void doubleClick()
+    {
+        const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+        INPUT inputs[5] {};
+        for (INPUT& input : inputs) {
+            input.type = INPUT_MOUSE;
+            input.mi.dx = 50 * 65535 / (width - 1);
+            input.mi.dy = 50 * 65535 / (height - 1);
+        }
+        inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        inputs[1].mi.dwFlags = inputs[3].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+        inputs[2].mi.dwFlags = inputs[4].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+        SendInput(5, inputs, sizeof(INPUT));
+    }
+};
+
+// The launch's 50 + 50 timers, each handler 8 ms long: three times what one thread can
+// serve.
+std::vector<TimerTable::Id> overload(Scheduler& scheduler, std::vector<int>& ticks)
+{
+    std::vector<TimerTable::Id> ids;
+    ticks.assign(100, 0);
+    for (int k = 0; k < 100; ++k) {
+        const int64_t interval = k < 50 ? 100 * (k + 1) + 1000 : 10 * (k - 49) + 10;
+        auto id = scheduler.timers().add([&ticks, k] {
+            ++ticks[size_t(k)];
+            Sleep(8);
+        });
+        scheduler.timers().start(id, scheduler.now(), interval * Scheduler::kPerMillisecond);
+        ids.push_back(id);
+    }
+    return ids;
+}
+
+TEST(MessageLoop, AnswersADoubleClickWithinHalfASecondWhenTheTicksCannotKeepUp)
+{
+    Scheduler scheduler;
+    MessageLoop loop(scheduler);
+    Target target(scheduler, loop);
+    ASSERT_NE(target.window, nullptr);
+    std::vector<int> ticks;
+    overload(scheduler, ticks);
+    // The click comes once the loop is well behind; the test gives up after 10 s.
+    int64_t clickedAt = 0;
+    auto click = scheduler.timers().add([&] {
+        if (clickedAt) {
+            loop.quit(1);
+            return;
+        }
+        clickedAt = scheduler.now();
+        target.doubleClick();
+    });
+    scheduler.timers().start(click, scheduler.now(), 1500 * Scheduler::kPerMillisecond);
+    const int code = loop.run(nullptr);
+    ASSERT_NE(clickedAt, 0);
+    ASSERT_EQ(code, 0) << "no double-click handled within 1.5 s";
+    const double latency = double(target.doubleClickedAt - clickedAt) / Scheduler::kPerMillisecond;
+    EXPECT_LT(latency, 500) << "the double-click waited " << latency << " ms";
+}
+
+TEST(Scheduler, UnderOverloadSlowTimersKeepTheirRateAndFastOnesShareTheRest)
+{
+    Scheduler scheduler;
+    MessageLoop loop(scheduler);
+    std::vector<int> ticks;
+    overload(scheduler, ticks);
+    auto end = scheduler.timers().add([&] { loop.quit(0); });
+    scheduler.timers().start(end, scheduler.now(), 3000 * Scheduler::kPerMillisecond);
+    loop.run(nullptr);
+    // One thread serves about 125 ticks a second: the penguins' 17 or so, the rest to
+    // the loukoums, the faster ones more, none starved, none at its full rate.
+    for (int k = 0; k < 50; ++k) {
+        const int nominal = 3000 / (100 * (k + 1) + 1000);
+        EXPECT_GE(ticks[size_t(k)], nominal - 1) << "penguin timer " << k + 1;
+        EXPECT_LE(ticks[size_t(k)], nominal + 1) << "penguin timer " << k + 1;
+    }
+    int faster = 0, slower = 0;
+    for (int k = 50; k < 100; ++k) {
+        EXPECT_GE(ticks[size_t(k)], 2) << "loukoum timer " << k - 49 << " starved";
+        (k < 75 ? faster : slower) += ticks[size_t(k)];
+    }
+    EXPECT_GT(ticks[50], ticks[99]) << "the 20 ms and the 510 ms timers tick alike";
+    EXPECT_GT(faster, slower * 6 / 5) << "the faster timers get no more ticks than the slower ones";
 }
 
 }
