@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # The sprite benchmark of the Windows program under Wine: builds it (build-windows.sh),
-# runs bench/morvaline_bench.exe on a private Xvfb desktop with openbox and prints its
-# figures (tick rates, moves, the process's CPU and memory as Windows counts them), then
-# what Linux sees over the same 20 s: the CPU of the program's process, of Wine's server
-# and of the X server, the process's resident memory, and the size of the program.
+# runs bench/morvaline_bench.exe (the program's sprite classes through the layer) and
+# bench/morvaline_floor.exe (a plain Win32 program moving the same windows) one after
+# the other on a private Xvfb desktop with openbox, and prints for each its own figures
+# (tick rates, moves, the process's CPU as Windows counts it), then what Linux sees over
+# the same span: the CPU of the process, of Wine's server and of the X server, the
+# system calls of the process (every thread) and of the server per move, counted by
+# perf on the kernel's system-call tracepoint (strace would slow both threefold), and
+# the process's resident memory; last, the size of the program.
 #
 #   tools/bench-windows.sh [penguins loukoums seconds]   (default 50 50 20)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 penguins=${1:-50} loukoums=${2:-50} seconds=${3:-20}
 source "$here/build-windows.sh" >/dev/null
+install_missing linux-perf
 source "$here/desktop.sh"
 source "$here/wine.sh"
 
@@ -29,26 +34,43 @@ server_pid() {
         tr '\0' '\n' <"$dir/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && { echo "${dir#/proc/}"; return; }
     done
 }
+span() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }
+percent() { awk -v d="$1" -v t="$ticks" -v w="$2" 'BEGIN { printf "%.1f", 100 * d / t / w }'; }
 
-log=$DESK_TMP/bench.log
-wine_launch "$windows_build/bench/morvaline_bench.exe" "$penguins" "$loukoums" "$seconds" >"$log" 2>&1
-app=$WINE_APP_PID
-desk_poll 30 grep -q measuring "$log" || desk_die "the benchmark did not start: $(cat "$log")"
-server=$(server_pid)
-xvfb=${DESK_PIDS[0]}
-a0=$(cpu "$app") s0=$(cpu "$server") x0=$(cpu "$xvfb") t0=$(date +%s.%N)
-sleep "$((seconds - 1))"
-a1=$(cpu "$app") s1=$(cpu "$server") x1=$(cpu "$xvfb") t1=$(date +%s.%N)
-rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$app/status")
-hwm=$(awk '/^VmHWM/ { print $2 }' "/proc/$app/status")
-wait "$app" || desk_die "the benchmark failed: $(cat "$log")"
-grep -v measuring "$log"
+# launch EXE LOG: starts it and waits for the end of its warm-up.
+launch() {
+    wine_launch "$1" "$penguins" "$loukoums" "$seconds" >"$2" 2>&1
+    desk_poll 30 grep -q measuring "$2" || desk_die "$1 did not start: $(cat "$2")"
+}
 
-percent() { awk -v d="$1" -v t="$ticks" -v w="$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')" \
-    'BEGIN { printf "%.1f", 100 * d / t / w }'; }
-echo "As Linux sees it, over $(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", b - a }') s (% of one core):"
-echo "  the program's process $(percent $((a1 - a0)))%, wineserver $(percent $((s1 - s0)))%, Xvfb $(percent $((x1 - x0)))%"
-echo "  the program's resident memory $(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }') MiB (peak $(awk -v k="$hwm" 'BEGIN { printf "%.1f", k / 1024 }') MiB)"
+# measure NAME EXE: its figures and what Linux sees of the run.
+measure() {
+    local log=$DESK_TMP/$1.log app server xvfb a0 s0 x0 t0 a1 s1 x1 t1 rss hwm w moves
+    launch "$2" "$log"
+    app=$WINE_APP_PID server=$(server_pid) xvfb=${DESK_PIDS[0]}
+    a0=$(cpu "$app") s0=$(cpu "$server") x0=$(cpu "$xvfb") t0=$(date +%s.%N)
+    perf stat -e raw_syscalls:sys_enter -x, -o "$DESK_TMP/$1-app.calls" -p "$app" -- sleep "$((seconds - 1))" &
+    local counter=$!
+    perf stat -e raw_syscalls:sys_enter -x, -o "$DESK_TMP/$1-server.calls" -p "$server" -- sleep "$((seconds - 1))"
+    wait "$counter"
+    a1=$(cpu "$app") s1=$(cpu "$server") x1=$(cpu "$xvfb") t1=$(date +%s.%N)
+    rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$app/status")
+    hwm=$(awk '/^VmHWM/ { print $2 }' "/proc/$app/status")
+    wait "$app" || desk_die "$2 failed: $(cat "$log")"
+    w=$(span "$t0" "$t1")
+    echo "== $1"
+    grep -v measuring "$log"
+    echo "As Linux sees it, over $w s (% of one core):"
+    echo "  the program's process $(percent $((a1 - a0)) "$w")%, wineserver $(percent $((s1 - s0)) "$w")%, Xvfb $(percent $((x1 - x0)) "$w")%"
+    moves=$(awk -v w="$w" '/^moves\/s/ { print $2 * w }' "$log")
+    awk -v m="$moves" -F, '$3 == "raw_syscalls:sys_enter" { c[FILENAME ~ /server/] = $1 }
+        END { printf "  system calls per move: the process %.1f, wineserver %.1f\n", c[0] / m, c[1] / m }' \
+        "$DESK_TMP/$1-app.calls" "$DESK_TMP/$1-server.calls"
+    echo "  the program's resident memory $(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }') MiB (peak $(awk -v k="$hwm" 'BEGIN { printf "%.1f", k / 1024 }') MiB)"
+}
+
+measure morvaline "$windows_build/bench/morvaline_bench.exe"
+measure floor "$windows_build/bench/morvaline_floor.exe"
 exe=$windows_build/app/morvaline.exe
 stripped=$DESK_TMP/morvaline-stripped.exe
 x86_64-w64-mingw32-strip -o "$stripped" "$exe"
