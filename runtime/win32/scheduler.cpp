@@ -83,15 +83,16 @@ void Scheduler::arm()
     SetWaitableTimer(m_timer, &due, 0, nullptr, nullptr, FALSE);
 }
 
-void Scheduler::wait()
+bool Scheduler::wait()
 {
     arm();
     if (due())
-        return;
+        return false;
     DWORD count = m_timer && m_armedFor != TimerTable::kNever ? 1 : 0;
-    MsgWaitForMultipleObjectsEx(count, &m_timer, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    DWORD woken = MsgWaitForMultipleObjectsEx(count, &m_timer, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     // The timer may have fired for a deadline that since moved: arm again next time.
     m_armedFor = TimerTable::kNever - 1;
+    return woken != WAIT_OBJECT_0 || count == 0;
 }
 
 void Scheduler::beginModal()
@@ -133,22 +134,31 @@ int MessageLoop::run(const std::function<bool(MSG&)>& filter)
         return m_code;
     };
     const int64_t budget = Scheduler::kTickBudget;
+    // Whether input may have come since the queue was last seen empty: a look costs
+    // Wine a server round trip, and a pass that the timer alone began has none.
+    bool mayHaveInput = true;
     for (;;) {
         MSG msg;
         // The user's input first, whatever is due: the one way out must always answer.
         int64_t start = m_scheduler.now();
-        while (!m_quit && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT)) {
+        while (mayHaveInput && !m_quit && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT)) {
             handle(msg);
             if (m_scheduler.now() - start >= budget)
                 break;
         }
+        mayHaveInput = true;
         if (m_quit)
             return ended(msg);
         const bool behind = m_scheduler.fireDue(budget);
         if (m_quit)
             return ended(msg);
         start = m_scheduler.now();
-        while (!m_quit && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        bool emptied = false;
+        while (!m_quit) {
+            if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                emptied = true;
+                break;
+            }
             if (msg.message == WM_QUIT)
                 return int(msg.wParam);
             handle(msg);
@@ -157,8 +167,8 @@ int MessageLoop::run(const std::function<bool(MSG&)>& filter)
         }
         if (m_quit)
             return ended(msg);
-        if (!m_scheduler.due())
-            m_scheduler.wait();
+        if (emptied && !m_scheduler.due())
+            mayHaveInput = m_scheduler.wait();
     }
 }
 

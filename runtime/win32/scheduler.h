@@ -38,8 +38,9 @@ public:
     static constexpr int64_t kTickBudget = 50 * kPerMillisecond;
     bool fireDue(int64_t budget = kTickBudget);
     bool due() const { return m_timers.due(now()); }
-    // Waits until input arrives or the next deadline passes.
-    void wait();
+    // Waits until input arrives or the next deadline passes; false when only the
+    // deadline woke it.
+    bool wait();
 
     // Around a loop that is not ours (a message box, the system's move and size loop):
     // a thread timer of USER32 fires the due ticks meanwhile, at its own resolution.
