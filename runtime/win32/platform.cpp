@@ -186,7 +186,11 @@ private:
     {
         return isDialog() ? DefDlgProcW(m_hwnd, message, wp, lp) : DefWindowProcW(m_hwnd, message, wp, lp);
     }
-    RECT outer(const Rect& client) const;
+    RECT outer(const Rect& client);
+    // The frame's extent around the client area, from the styles. Wine works out the
+    // system's non-client metrics at each AdjustWindowRectEx, with a DC and fonts
+    // realised: once per window, and again after a settings change.
+    const RECT& frame();
     void paint();
 
     Win32Platform& m_platform;
@@ -197,6 +201,8 @@ private:
     DWORD m_exStyle = 0;
     HBITMAP m_picture = nullptr;
     SIZE m_pictureSize {};
+    RECT m_frame {};
+    unsigned m_frameGeneration = 0;
     std::vector<Win32Control*> m_controls;
     int m_nextId = kFirstControlId;
     bool m_tracking = false;
@@ -289,20 +295,29 @@ Win32Window::~Win32Window()
     }
 }
 
-RECT Win32Window::outer(const Rect& client) const
+const RECT& Win32Window::frame()
+{
+    if (m_frameGeneration != m_platform.settingsGeneration()) {
+        m_frame = { 0, 0, 0, 0 };
+        AdjustWindowRectEx(&m_frame, m_style, FALSE, m_exStyle);
+        m_frameGeneration = m_platform.settingsGeneration();
+    }
+    return m_frame;
+}
+
+RECT Win32Window::outer(const Rect& client)
 {
     // The frame from the styles: known before the window is shown, and the same that
     // the system draws.
-    RECT frame { 0, 0, m_platform.toDeviceSize(client.width), m_platform.toDeviceSize(client.height) };
-    AdjustWindowRectEx(&frame, m_style, FALSE, m_exStyle);
+    const RECT& f = frame();
     int x = m_platform.toDevice(client.x), y = m_platform.toDevice(client.y);
-    return { x, y, x + frame.right - frame.left, y + frame.bottom - frame.top };
+    return { x, y, x + m_platform.toDeviceSize(client.width) + f.right - f.left,
+        y + m_platform.toDeviceSize(client.height) + f.bottom - f.top };
 }
 
 std::pair<int, int> Win32Window::frameSize() const
 {
-    RECT frame { 0, 0, 0, 0 };
-    AdjustWindowRectEx(&frame, m_style, FALSE, m_exStyle);
+    RECT frame = const_cast<Win32Window*>(this)->frame();
     return { int(std::lround(m_platform.toLogical(frame.right - frame.left))),
         int(std::lround(m_platform.toLogical(frame.bottom - frame.top))) };
 }
@@ -658,6 +673,7 @@ void Win32Platform::systemChanged(UINT message, WPARAM, LPARAM lp)
         m_options.screenHeight = int(std::lround(toLogical(HIWORD(lp))));
     }
     m_screenKnown = false;
+    ++m_settingsGeneration;
 }
 
 char16_t Win32Platform::decimalSeparator()

@@ -75,6 +75,9 @@ public:
     // A system change message that a top-level window got (display, DPI, settings):
     // the screen's size is read again at the next use.
     void systemChanged(UINT message, WPARAM wp, LPARAM lp);
+    // Counts those messages: a window's frame, from the system's metrics, is worked out
+    // again once it changed.
+    unsigned settingsGeneration() const { return m_settingsGeneration; }
 
 private:
     Scheduler m_scheduler;
@@ -87,6 +90,7 @@ private:
     // conversion of the rules asks for it.
     detail::ScreenInfo m_screen;
     bool m_screenKnown = false;
+    unsigned m_settingsGeneration = 1;
     struct Bitmap {
         HBITMAP bitmap = nullptr;
         HDC dc = nullptr;
