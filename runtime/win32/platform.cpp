@@ -186,11 +186,11 @@ private:
     {
         return isDialog() ? DefDlgProcW(m_hwnd, message, wp, lp) : DefWindowProcW(m_hwnd, message, wp, lp);
     }
-    RECT outer(const Rect& client);
+    RECT outer(const Rect& client) const;
     // The frame's extent around the client area, from the styles. Wine works out the
     // system's non-client metrics at each AdjustWindowRectEx, with a DC and fonts
     // realised: once per window, and again after a settings change.
-    const RECT& frame();
+    const RECT& frame() const;
     void paint();
 
     Win32Platform& m_platform;
@@ -201,8 +201,8 @@ private:
     DWORD m_exStyle = 0;
     HBITMAP m_picture = nullptr;
     SIZE m_pictureSize {};
-    RECT m_frame {};
-    unsigned m_frameGeneration = 0;
+    mutable RECT m_frame {};
+    mutable unsigned m_frameGeneration = 0;
     std::vector<Win32Control*> m_controls;
     int m_nextId = kFirstControlId;
     bool m_tracking = false;
@@ -295,7 +295,7 @@ Win32Window::~Win32Window()
     }
 }
 
-const RECT& Win32Window::frame()
+const RECT& Win32Window::frame() const
 {
     if (m_frameGeneration != m_platform.settingsGeneration()) {
         m_frame = { 0, 0, 0, 0 };
@@ -305,7 +305,7 @@ const RECT& Win32Window::frame()
     return m_frame;
 }
 
-RECT Win32Window::outer(const Rect& client)
+RECT Win32Window::outer(const Rect& client) const
 {
     // The frame from the styles: known before the window is shown, and the same that
     // the system draws.
@@ -317,9 +317,9 @@ RECT Win32Window::outer(const Rect& client)
 
 std::pair<int, int> Win32Window::frameSize() const
 {
-    RECT frame = const_cast<Win32Window*>(this)->frame();
-    return { int(std::lround(m_platform.toLogical(frame.right - frame.left))),
-        int(std::lround(m_platform.toLogical(frame.bottom - frame.top))) };
+    const RECT& f = frame();
+    return { int(std::lround(m_platform.toLogical(f.right - f.left))),
+        int(std::lround(m_platform.toLogical(f.bottom - f.top))) };
 }
 
 void Win32Window::setGeometry(const Rect& client, bool placed)
