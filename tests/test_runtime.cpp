@@ -163,6 +163,28 @@ TEST(End, StopsEverythingAndNoHandlerRunsAfterwards)
     EXPECT_FALSE(session.hasWindow(*b));
 }
 
+// A tick while a box is up runs End: the handler that opened the box goes no further.
+TEST(End, InsideABoxUnwindsTheHandlerThatOpenedIt)
+{
+    Session session;
+    std::vector<std::string> log;
+    auto a = std::make_shared<Probe>(&log, "a");
+    a->Show();
+    a->Timer.Interval = 10;
+    a->onTick = [] { rt::End(); };
+    log.clear();
+    session.whileNextBoxIsUp([&] { session.advance(10); });
+    session.dispatch([&] {
+        rt::MsgBox(u"x", rt::vbExclamation, u"Information");
+        log.push_back("after MsgBox");
+    });
+    EXPECT_EQ(log, (std::vector<std::string> { "a tick" }));
+    EXPECT_EQ(session.messages().size(), 1u);
+    EXPECT_TRUE(session.ended());
+    EXPECT_EQ(session.exitStatus(), 0);
+    EXPECT_FALSE(session.hasWindow(*a));
+}
+
 TEST(Errors, ReportedOnceInABoxTitledMorvalineAndTheProgramEndsWithFailure)
 {
     Session session;
