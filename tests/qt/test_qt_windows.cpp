@@ -1,7 +1,9 @@
 // What only the Qt back end shows: the window flags and attributes the platform reads,
 // the window icon, the pictures as painted, and the widgets behind texts.
-#include "runtime/testing.h"
+#include "runtime/core/impl.h"
+#include "runtime/qt/platform.h"
 #include "runtime/qt/testing_qt.h"
+#include "runtime/testing.h"
 #include "sprites/fimage.h"
 #include "sprites/fimage2.h"
 #include "stop/fin.h"
@@ -9,7 +11,9 @@
 #include "wizard/fmorvaline.h"
 
 #include <QImage>
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSet>
@@ -121,4 +125,34 @@ TEST(QtWindows, TheSummaryIsSixParagraphsWhateverTheName)
         ASSERT_NE(area, nullptr);
         EXPECT_EQ(area->document()->blockCount(), 6);
     }
+}
+
+// The box's text goes to the screen as plain text: markup in it is shown, not applied.
+TEST(QtWindows, TheMessageBoxShowsItsTextAsPlainText)
+{
+    Session session;
+    auto w = session.start<FMorvaline>();
+    const rt::String text = u"<b>Desole</b> &amp; <i>x</i>";
+    QLabel* shown = nullptr;
+    session.whileNextBoxIsUp([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible())
+                for (QLabel* label : box->findChildren<QLabel*>())
+                    if (label->text() == QString::fromStdU16String(text) && label->isVisible() && label->textFormat() == Qt::PlainText)
+                        shown = label;
+    });
+    session.dispatch([&] { rt::MsgBox(text, rt::vbExclamation, u"Information"); });
+    ASSERT_EQ(session.messages().size(), 1u);
+    EXPECT_NE(shown, nullptr);
+}
+
+// A picture is its GIF's first image, not the GIF's larger logical screen (320 x 200):
+// one decoded copy that size, and one of the size times the scale.
+TEST(QtWindows, APictureIsItsGifsImage)
+{
+    Session session;
+    auto& platform = dynamic_cast<rt::qt::QtPlatform&>(rt::detail::Runtime::get().platform());
+    EXPECT_EQ(platform.picture("FImage").size(), QSize(122, 104));
+    EXPECT_EQ(platform.picture("FImage2").size(), QSize(98, 104));
+    EXPECT_EQ(platform.picture("FImage", 1.5).size(), QSize(183, 156));
 }
