@@ -5,6 +5,7 @@
 #include "runtime/forms.h"
 #include "sprites/fimage.h"
 #include "sprites/fimage2.h"
+#include "stop/fin.h"
 #include "tests/fake/fake_platform.h"
 #include "wizard/fmorvaline.h"
 
@@ -204,4 +205,88 @@ TEST(Rules, ALoukoumComesBackFromTheTopOnceBelowTheScreen)
     EXPECT_LE(lowest, 768 + 10);
     EXPECT_EQ(window->outer().y, -129);
     EXPECT_EQ(float(loukoum->Top), -1545.0f);
+}
+
+// Far places go to the window system within what it takes.
+TEST(Rules, PlacesFarOffTheScreenStopAtThirtyThousandPixels)
+{
+    Program program(Uneven);
+    auto form = rt::New<Pointed>();
+    form->Left = 60000;
+    form->Top = 60000;
+    Window* window = Platform::windowOf(*form);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->client.x, 4000);
+    EXPECT_EQ(window->client.y, 5000);
+    form->Left = 1e9f;
+    form->Top = -1e9f;
+    EXPECT_EQ(window->client.x, 30000);
+    EXPECT_EQ(window->client.y, -30000);
+    EXPECT_EQ(float(form->Left), 1e9f); // kept as assigned
+}
+
+namespace {
+
+// The wizard from its start to the launch, its buttons clicked as a back end reports it.
+struct Launched {
+    Launched()
+    {
+        program.start(w);
+        Platform::controlOf(w->Suiv)->click();
+        Platform::controlOf(w->TextSaisie)->edit(u"Ana");
+        for (int step = 1; step <= 4; ++step)
+            Platform::controlOf(w->Suiv)->click();
+    }
+    Program program { Uneven };
+    std::shared_ptr<FMorvaline> w = rt::New<FMorvaline>();
+};
+
+}
+
+// Input that a back end still delivers to a disabled button, a hidden label or a hidden
+// window raises nothing; a hidden text box keeps the program's text.
+TEST(Rules, InputReachingADisabledOrHiddenControlRaisesNothing)
+{
+    {
+        Program program(Uneven);
+        auto w = rt::New<FMorvaline>();
+        program.start(w);
+        Platform::controlOf(w->Suiv)->click();
+        ASSERT_EQ(w->Etape.integer(), 1);
+        ASSERT_FALSE(w->Suiv.Enabled); // no name yet
+        Platform::controlOf(w->Suiv)->click();
+        EXPECT_EQ(w->Etape.integer(), 1);
+    }
+    Launched run;
+    ASSERT_EQ(run.w->Etape.integer(), 5);
+    ASSERT_EQ(run.program.runtime().loadedForms().size(), 17u); // wizard, stop, 10 + 5 sprites
+    fake::Control* input = Platform::controlOf(run.w->TextSaisie);
+    const rt::String kept = run.w->TextSaisie.Text;
+    input->edit(u"typed at the hidden wizard");
+    ASSERT_FALSE(run.program.runtime().ended());
+    EXPECT_EQ(run.w->TextSaisie.Text.get(), kept);
+    EXPECT_EQ(input->text, kept);
+    Platform::controlOf(run.w->Suiv)->click(); // "Oui" of the hidden wizard
+    ASSERT_EQ(run.w->Etape.integer(), 5);
+
+    auto fin = rt::Shared<Fin>();
+    fin->Label1.Visible = false;
+    Platform::controlOf(fin->Label1)->doubleClick();
+    ASSERT_FALSE(run.program.runtime().ended());
+    fin->Label1.Visible = true;
+    Platform::controlOf(fin->Label1)->doubleClick();
+    EXPECT_TRUE(run.program.runtime().ended());
+}
+
+// Another program maps the hidden wizard: it is hidden again at once.
+TEST(Rules, AHiddenWindowMappedFromOutsideIsHiddenAgain)
+{
+    Launched run;
+    Window* window = Platform::windowOf(*run.w);
+    ASSERT_NE(window, nullptr);
+    ASSERT_FALSE(window->shown);
+    window->mapFromOutside();
+    EXPECT_FALSE(window->shown);
+    EXPECT_EQ(run.program.platform.log.back(), "hide Morvaline");
+    EXPECT_EQ(run.w->Etape.integer(), 5);
 }

@@ -202,8 +202,7 @@ TEST(Errors, ReportedOnceInABoxTitledMorvalineAndTheProgramEndsWithFailure)
     ASSERT_EQ(session.messages().size(), 1u);
     const rt::testing::MessageRecord& box = session.messages()[0];
     EXPECT_EQ(box.title, u"Morvaline");
-    EXPECT_NE(box.text.find(u"6"), String::npos);
-    EXPECT_NE(box.text.find(u"Dépassement de capacité"), String::npos);
+    EXPECT_EQ(box.text, u"Erreur d'exécution '6' :\r\n\r\nDépassement de capacité");
     EXPECT_EQ(box.style, 16); // the critical icon
 }
 
@@ -218,7 +217,7 @@ TEST(Errors, SubscriptAndInvalidCallAreRunTimeErrors)
         });
         EXPECT_EQ(session.exitStatus(), 1);
         ASSERT_EQ(session.messages().size(), 1u);
-        EXPECT_NE(session.messages()[0].text.find(u"'9'"), String::npos);
+        EXPECT_EQ(session.messages()[0].text, u"Erreur d'exécution '9' :\r\n\r\nL'indice n'appartient pas à la sélection");
     }
     Session session;
     auto hidden = rt::New<Probe>();
@@ -227,7 +226,7 @@ TEST(Errors, SubscriptAndInvalidCallAreRunTimeErrors)
     });
     EXPECT_EQ(session.exitStatus(), 1);
     ASSERT_EQ(session.messages().size(), 1u);
-    EXPECT_NE(session.messages()[0].text.find(u"'5'"), String::npos);
+    EXPECT_EQ(session.messages()[0].text, u"Erreur d'exécution '5' :\r\n\r\nAppel de procédure ou argument incorrect");
 }
 
 TEST(Activation, OnlyAChangeBetweenTheProgramsOwnWindowsCounts)
@@ -362,4 +361,10 @@ TEST(Rnd, OneUnseededSequenceOfSinglesInZeroToOne)
         ASSERT_LT(value, 1.0f);
     }
     EXPECT_NE(first[0], first[1]);
+    // Spread over the whole interval: a tenth of the draws in each tenth of it.
+    int tenths[10] = {};
+    for (float value : first)
+        ++tenths[int(value * 10)];
+    for (int count : tenths)
+        EXPECT_NEAR(count, 1000, 150);
 }

@@ -97,6 +97,13 @@ void Window::settle()
     events.frameChanged();
 }
 
+void Window::mapFromOutside()
+{
+    shown = true;
+    platform.note("mapped from outside " + ascii(caption));
+    events.mapped();
+}
+
 void Window::hide()
 {
     shown = false;

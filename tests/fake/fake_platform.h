@@ -42,8 +42,15 @@ public:
     void setFocus() override;
     bool takesFocus() const override { return traits.kind != rt::detail::ControlKind::Label; }
 
-    // The user clicks it.
+    // What the user does to it, as a back end reports it: whatever the control's state,
+    // since input queued before a handler disabled or hid it still comes.
     void click() { events.clicked(); }
+    void doubleClick() { events.doubleClicked(); }
+    void edit(const String& typed)
+    {
+        text = typed; // shown as typed, then reported
+        events.edited(typed);
+    }
 
     Platform& platform;
     const rt::detail::ControlTraits traits;
@@ -72,6 +79,8 @@ public:
     // The window manager frames the shown window and says so (when it did not before
     // the map).
     void settle();
+    // Another program maps the window.
+    void mapFromOutside();
     // The pointer moves onto the window, there (pixels within the client area).
     void pointTo(int x, int y) { events.mouseMoved(x, y, true); }
     // The outer rectangle, frame included.

@@ -127,23 +127,31 @@ TEST(QtWindows, TheSummaryIsSixParagraphsWhateverTheName)
     }
 }
 
-// The box's text goes to the screen as plain text: markup in it is shown, not applied.
-TEST(QtWindows, TheMessageBoxShowsItsTextAsPlainText)
+// The box stands over the active window, which owns it, and its text goes to the screen
+// as plain text: markup in it is shown, not applied.
+TEST(QtWindows, TheMessageBoxIsOverTheActiveWindowAndShowsItsTextAsPlainText)
 {
     Session session;
     auto w = session.start<FMorvaline>();
     const rt::String text = u"<b>Desole</b> &amp; <i>x</i>";
     QLabel* shown = nullptr;
+    QWidget* owner = nullptr;
     session.whileNextBoxIsUp([&] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible())
-                for (QLabel* label : box->findChildren<QLabel*>())
-                    if (label->text() == QString::fromStdU16String(text) && label->isVisible() && label->textFormat() == Qt::PlainText)
-                        shown = label;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(top);
+            if (!box || !box->isVisible())
+                continue;
+            owner = box->parentWidget();
+            for (QLabel* label : box->findChildren<QLabel*>())
+                if (label->text() == QString::fromStdU16String(text) && label->isVisible()
+                    && label->textFormat() == Qt::PlainText)
+                    shown = label;
+        }
     });
     session.dispatch([&] { rt::MsgBox(text, rt::vbExclamation, u"Information"); });
     ASSERT_EQ(session.messages().size(), 1u);
     EXPECT_NE(shown, nullptr);
+    EXPECT_EQ(owner, widget(*w));
 }
 
 // A picture is its GIF's first image, not the GIF's larger logical screen (320 x 200):
