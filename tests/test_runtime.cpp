@@ -318,6 +318,12 @@ TEST(Controls, ChangeIsRaisedAtOnceOnlyWhenTheTextDiffers)
     session.type(probe->Box, u"d");
     EXPECT_EQ(probe->Box.Text.get(), u"abcd");
     EXPECT_EQ(log.back(), "p change");
+    // Set by the program on the screen: once, not again for the control's own change.
+    log.clear();
+    probe->Box.Text = u"xyz";
+    session.processEvents();
+    EXPECT_EQ(log, (std::vector<std::string> { "p change" }));
+    EXPECT_EQ(session.shown(probe->Box), u"xyz");
 }
 
 TEST(Controls, TextsArePlainAndTheInputHasNoLengthLimit)

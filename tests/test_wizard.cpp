@@ -157,6 +157,36 @@ TEST_F(Wizard, EveryStepShowsItsTextsExactly)
     }
 }
 
+// The message area takes the focus, for reading and copying, but no typing or pasting.
+TEST_F(Wizard, TheMessageAreaCannotBeEdited)
+{
+    const Rect area = session.geometry(w->Text);
+    session.click(*w, area.x + area.width / 2, area.y + area.height / 2);
+    ASSERT_TRUE(session.focused(w->Text));
+    session.type(*w, u"x");
+    press(Key::Backspace);
+    press(Key::Delete);
+    session.setClipboard(u"collé");
+    session.press(*w, Key::V, rt::testing::WithControl);
+    EXPECT_EQ(message(), Welcome);
+    EXPECT_EQ(session.shown(w->Text), Welcome);
+    EXPECT_EQ(step(), 0);
+}
+
+// Each step's prologue enables "Suivant >>" before it gives it the focus, whatever the
+// program left it at.
+TEST_F(Wizard, ThePrologueEnablesNextBeforeFocusingIt)
+{
+    driver.toSummary(u"Ana", u"3", u"4");
+    session.dispatch([&] { w->Suiv.Enabled = false; });
+    press(Key::Escape); // "Non": back to the name, which the prologue focuses after Next
+    EXPECT_FALSE(session.ended());
+    EXPECT_TRUE(session.messages().empty());
+    EXPECT_EQ(step(), 1);
+    EXPECT_TRUE(w->Suiv.Enabled);
+    EXPECT_TRUE(session.enabled(w->Suiv));
+}
+
 TEST_F(Wizard, NextIsEnabledExactlyWhileTheInputIsNotEmpty)
 {
     press(Key::Enter);

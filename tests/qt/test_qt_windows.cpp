@@ -10,12 +10,14 @@
 #include "tests/support.h"
 #include "wizard/fmorvaline.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSet>
 #include <QTextDocument>
 #include <QWidget>
@@ -36,6 +38,43 @@ TEST(QtWindows, TheWizardIsADialogWithACloseBoxAndTheProgramsIcon)
     EXPECT_FALSE(window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(window->windowIcon().isNull());
+    // Of fixed size: the window manager is told so, and the user cannot resize it.
+    EXPECT_EQ(window->minimumSize(), QSize(312, 213));
+    EXPECT_EQ(window->maximumSize(), QSize(312, 213));
+}
+
+// The message area shows its vertical scroll bar even when the text fits.
+TEST(QtWindows, TheMessageAreaAlwaysHasItsVerticalScrollBar)
+{
+    Session session;
+    auto w = session.start<FMorvaline>();
+    auto* area = qobject_cast<QPlainTextEdit*>(widget(w->Text));
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+}
+
+// A label draws its caption on one line from its top-left corner.
+TEST(QtWindows, ALabelDrawsItsCaptionOnOneLineFromTheTopLeft)
+{
+    Session session;
+    test::Wizard wizard(session);
+    wizard.enter(); // "Nom :", half the label's width
+    QWidget* label = widget(wizard.w->Label);
+    ASSERT_NE(label, nullptr);
+    const QImage shown = label->grab().toImage();
+    const QRgb background = shown.pixel(shown.width() - 1, shown.height() - 1);
+    QRect ink;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != background)
+                ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    const QFontMetrics metrics(label->font());
+    EXPECT_LE(ink.left(), 2);
+    EXPECT_LE(ink.bottom(), metrics.ascent()); // on the first line's baseline: no descender in it
+    EXPECT_LE(ink.height(), metrics.height()); // one line
+    EXPECT_GE(ink.width(), metrics.horizontalAdvance(QStringLiteral("Nom :")) - 4);
 }
 
 TEST(QtWindows, SpritesAreBorderlessUnmanagedAndNeverFocused)
@@ -163,4 +202,16 @@ TEST(QtWindows, APictureIsItsGifsImage)
     EXPECT_EQ(platform.picture("FImage").size(), QSize(122, 104));
     EXPECT_EQ(platform.picture("FImage2").size(), QSize(98, 104));
     EXPECT_EQ(platform.picture("FImage", 1.5).size(), QSize(183, 156));
+    // Scaled smoothly: blends of neighbouring colours, not the picture's colours only.
+    const QImage own = platform.picture("FImage").toImage();
+    const QImage scaled = platform.picture("FImage", 1.5).toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < own.height(); ++y)
+        for (int x = 0; x < own.width(); ++x)
+            colours.insert(own.pixel(x, y));
+    int blends = 0;
+    for (int y = 0; y < scaled.height(); ++y)
+        for (int x = 0; x < scaled.width(); ++x)
+            blends += !colours.contains(scaled.pixel(x, y));
+    EXPECT_GT(blends, scaled.width() * scaled.height() / 20);
 }
