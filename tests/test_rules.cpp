@@ -290,3 +290,16 @@ TEST(Rules, AHiddenWindowMappedFromOutsideIsHiddenAgain)
     EXPECT_EQ(run.program.platform.log.back(), "hide Morvaline");
     EXPECT_EQ(run.w->Etape.integer(), 5);
 }
+
+// Handlers reach the run time through globals: a second one while one lives is refused.
+TEST(Rules, OneRunTimeAtATime)
+{
+    Program program(Uneven);
+    try {
+        Program second(Uneven);
+        ADD_FAILURE() << "a second run time was made";
+    } catch (const rt::Error& error) {
+        EXPECT_EQ(error.code(), rt::ErrorCode::InvalidCall);
+    }
+    EXPECT_EQ(float(rt::Screen.TwipsPerPixelY), 12.0f); // the first one still serves
+}

@@ -127,6 +127,24 @@ TEST(LoadedForms, ReachingAControlLoadsHiddenAndTheRunTimeKeepsTheWindow)
     EXPECT_EQ(log, (std::vector<std::string> { "p load", "p tick", "p tick" })); // ticks while hidden
 }
 
+// An unloaded window's timer stops, and its controls go back to their design.
+TEST(LoadedForms, UnloadingAWindowStopsItsTimer)
+{
+    Session session;
+    std::vector<std::string> log;
+    auto first = session.start<Probe>();
+    auto second = std::make_shared<Probe>(&log, "second");
+    second->Timer.Interval = 10;
+    second->Show();
+    session.advance(10);
+    session.close(*second);
+    log.clear();
+    session.advance(1000);
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(session.isLoaded(*second));
+    EXPECT_EQ(int32_t(second->Timer.Interval), 1000); // reloaded by the read, as designed
+}
+
 TEST(LoadedForms, ClosingTheLastLoadedWindowEndsTheProgram)
 {
     Session session;
@@ -156,6 +174,7 @@ TEST(End, StopsEverythingAndNoHandlerRunsAfterwards)
     };
     log.clear();
     session.advance(100);
+    session.dispatch([&] { log.push_back("an event after the end"); });
     EXPECT_EQ(log, (std::vector<std::string> { "a tick" }));
     EXPECT_TRUE(session.ended());
     EXPECT_EQ(session.exitStatus(), 0);

@@ -10,13 +10,15 @@
 #include "tests/support.h"
 #include "wizard/fmorvaline.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
-#include <QApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
 #include <QTextDocument>
@@ -214,4 +216,17 @@ TEST(QtWindows, APictureIsItsGifsImage)
         for (int x = 0; x < scaled.width(); ++x)
             blends += !colours.contains(scaled.pixel(x, y));
     EXPECT_GT(blends, scaled.width() * scaled.height() / 20);
+}
+
+// An ampersand in a button's caption is text, not the mark of a keyboard shortcut.
+TEST(QtWindows, AnAmpersandInAButtonsCaptionIsNoShortcut)
+{
+    Session session;
+    auto w = session.start<FMorvaline>();
+    w->Suiv.Caption = u"Oui & Non";
+    auto* button = qobject_cast<QPushButton*>(widget(w->Suiv));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(QKeySequence::mnemonic(button->text()).isEmpty());
+    w->Suiv.Caption = u"&Oui";
+    EXPECT_TRUE(QKeySequence::mnemonic(button->text()).isEmpty());
 }
