@@ -25,34 +25,11 @@ ce_agree() {
             v[3] == fw && v[4] == fh) }'
 }
 
-# ce_watch: every window the root's children create, place and map, as the X server
-# reports them (xev), from now on.
-ce_watch() {
-    stdbuf -oL xev -root -event substructure >"$DESK_TMP/xev.log" 2>&1 &
-    DESK_PIDS+=($!)
-    sleep 0.3 # listening before the program starts
-}
-
-# ce_first_map ID: "x y width height" of window ID (decimal) when it was first mapped: its
-# latest creation or configuration before its first map.
-ce_first_map() {
-    awk -v id="$(printf '0x%x' "$1")" '
-        /^[A-Za-z]+ event,/ { kind = $1; line = 0; next }
-        { line++ }
-        line == 1 && kind ~ /^(CreateNotify|ConfigureNotify|MapNotify)$/ && match($0, /window 0x[0-9a-f]+/) {
-            if (substr($0, RSTART + 7, RLENGTH - 7) != id) next
-            if (kind == "MapNotify") { if (g != "") print g; exit }
-            if (match($0, /\(-?[0-9]+,-?[0-9]+\), width [0-9]+, height [0-9]+/)) {
-                g = substr($0, RSTART, RLENGTH); gsub(/[(),]|width|height/, " ", g); $0 = g; g = $1 " " $2 " " $3 " " $4
-            }
-        }' "$DESK_TMP/xev.log"
-}
-
 # ce_case WM: the wizard's frame on the screen, its centring and what the program reads.
 ce_case() {
     local fx fy fw fh dx dy extents top first tx ty tw th
     if [ "$1" = none ]; then desk_start --no-wm; else desk_start --wm "$1"; fi
-    ce_watch
+    mv_watch_maps
     desk_launch "$probe"
     MV_WIZARD=$(desk_wait_window Morvaline 10) || desk_die "$1: no window titled Morvaline within 10 s"
     # Framed and placed once the window manager is done with it.
@@ -74,7 +51,7 @@ ce_case() {
     # tells the frame only once the window is mapped: there the first map is centred for
     # no frame, and the frame once it is told.
     top=$(desk_toplevel "$MV_WIZARD")
-    first=$(ce_first_map "$top")
+    first=$(mv_geometry_at mapped "$top")
     read -r tx ty tw th _ <<<"$(desk_geometry "$top")"
     desk_log "$1: the window on the root first mapped at ${first:-?}, now at $tx $ty $tw $th (x y width height)"
     if [ "$1" != mutter ] && [ "$1" != fluxbox ]; then
