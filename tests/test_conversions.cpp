@@ -119,6 +119,21 @@ TEST_F(NumberToText, WritesDecimalWithTheRegionalSeparator)
     EXPECT_EQ(CStr(int16_t(5)), u"5");
 }
 
+// Val reads a point only, whatever the region writes: a count shown with the regional
+// separator reads back as its whole part.
+TEST_F(NumberToText, ValReadsOnlyThePointWhateverTheRegion)
+{
+    for (char16_t separator : { u',', u'\u066B' }) { // a comma, the Arabic decimal separator
+        SetDecimalSeparator(separator);
+        const std::u16string shown = CStr(2.5);
+        ASSERT_EQ(shown, std::u16string(u"2") + separator + u"5");
+        EXPECT_EQ(Val(shown), 2.0) << int(separator);
+        EXPECT_EQ(Val(u"2,5"), 2.0) << int(separator);
+        EXPECT_EQ(Val(CStr(-0.75)), 0.0) << int(separator);
+        EXPECT_EQ(Val(u"2.5"), 2.5) << int(separator);
+    }
+}
+
 TEST(VariantNumber, ArithmeticAndComparisonByValue)
 {
     Variant one = 1;

@@ -127,6 +127,24 @@ TEST(LoadedForms, ReachingAControlLoadsHiddenAndTheRunTimeKeepsTheWindow)
     EXPECT_EQ(log, (std::vector<std::string> { "p load", "p tick", "p tick" })); // ticks while hidden
 }
 
+// An unloaded window's timer stops, and its controls go back to their design.
+TEST(LoadedForms, UnloadingAWindowStopsItsTimer)
+{
+    Session session;
+    std::vector<std::string> log;
+    auto first = session.start<Probe>();
+    auto second = std::make_shared<Probe>(&log, "second");
+    second->Timer.Interval = 10;
+    second->Show();
+    session.advance(10);
+    session.close(*second);
+    log.clear();
+    session.advance(1000);
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(session.isLoaded(*second));
+    EXPECT_EQ(int32_t(second->Timer.Interval), 1000); // reloaded by the read, as designed
+}
+
 TEST(LoadedForms, ClosingTheLastLoadedWindowEndsTheProgram)
 {
     Session session;
@@ -156,11 +174,34 @@ TEST(End, StopsEverythingAndNoHandlerRunsAfterwards)
     };
     log.clear();
     session.advance(100);
+    session.dispatch([&] { log.push_back("an event after the end"); });
     EXPECT_EQ(log, (std::vector<std::string> { "a tick" }));
     EXPECT_TRUE(session.ended());
     EXPECT_EQ(session.exitStatus(), 0);
     EXPECT_FALSE(session.hasWindow(*a));
     EXPECT_FALSE(session.hasWindow(*b));
+}
+
+// A tick while a box is up runs End: the handler that opened the box goes no further.
+TEST(End, InsideABoxUnwindsTheHandlerThatOpenedIt)
+{
+    Session session;
+    std::vector<std::string> log;
+    auto a = std::make_shared<Probe>(&log, "a");
+    a->Show();
+    a->Timer.Interval = 10;
+    a->onTick = [] { rt::End(); };
+    log.clear();
+    session.whileNextBoxIsUp([&] { session.advance(10); });
+    session.dispatch([&] {
+        rt::MsgBox(u"x", rt::vbExclamation, u"Information");
+        log.push_back("after MsgBox");
+    });
+    EXPECT_EQ(log, (std::vector<std::string> { "a tick" }));
+    EXPECT_EQ(session.messages().size(), 1u);
+    EXPECT_TRUE(session.ended());
+    EXPECT_EQ(session.exitStatus(), 0);
+    EXPECT_FALSE(session.hasWindow(*a));
 }
 
 TEST(Errors, ReportedOnceInABoxTitledMorvalineAndTheProgramEndsWithFailure)
@@ -180,8 +221,7 @@ TEST(Errors, ReportedOnceInABoxTitledMorvalineAndTheProgramEndsWithFailure)
     ASSERT_EQ(session.messages().size(), 1u);
     const rt::testing::MessageRecord& box = session.messages()[0];
     EXPECT_EQ(box.title, u"Morvaline");
-    EXPECT_NE(box.text.find(u"6"), String::npos);
-    EXPECT_NE(box.text.find(u"Dépassement de capacité"), String::npos);
+    EXPECT_EQ(box.text, u"Erreur d'exécution '6' :\r\n\r\nDépassement de capacité");
     EXPECT_EQ(box.style, 16); // the critical icon
 }
 
@@ -196,7 +236,7 @@ TEST(Errors, SubscriptAndInvalidCallAreRunTimeErrors)
         });
         EXPECT_EQ(session.exitStatus(), 1);
         ASSERT_EQ(session.messages().size(), 1u);
-        EXPECT_NE(session.messages()[0].text.find(u"'9'"), String::npos);
+        EXPECT_EQ(session.messages()[0].text, u"Erreur d'exécution '9' :\r\n\r\nL'indice n'appartient pas à la sélection");
     }
     Session session;
     auto hidden = rt::New<Probe>();
@@ -205,7 +245,7 @@ TEST(Errors, SubscriptAndInvalidCallAreRunTimeErrors)
     });
     EXPECT_EQ(session.exitStatus(), 1);
     ASSERT_EQ(session.messages().size(), 1u);
-    EXPECT_NE(session.messages()[0].text.find(u"'5'"), String::npos);
+    EXPECT_EQ(session.messages()[0].text, u"Erreur d'exécution '5' :\r\n\r\nAppel de procédure ou argument incorrect");
 }
 
 TEST(Activation, OnlyAChangeBetweenTheProgramsOwnWindowsCounts)
@@ -297,6 +337,12 @@ TEST(Controls, ChangeIsRaisedAtOnceOnlyWhenTheTextDiffers)
     session.type(probe->Box, u"d");
     EXPECT_EQ(probe->Box.Text.get(), u"abcd");
     EXPECT_EQ(log.back(), "p change");
+    // Set by the program on the screen: once, not again for the control's own change.
+    log.clear();
+    probe->Box.Text = u"xyz";
+    session.processEvents();
+    EXPECT_EQ(log, (std::vector<std::string> { "p change" }));
+    EXPECT_EQ(session.shown(probe->Box), u"xyz");
 }
 
 TEST(Controls, TextsArePlainAndTheInputHasNoLengthLimit)
@@ -340,4 +386,10 @@ TEST(Rnd, OneUnseededSequenceOfSinglesInZeroToOne)
         ASSERT_LT(value, 1.0f);
     }
     EXPECT_NE(first[0], first[1]);
+    // Spread over the whole interval: a tenth of the draws in each tenth of it.
+    int tenths[10] = {};
+    for (float value : first)
+        ++tenths[int(value * 10)];
+    for (int count : tenths)
+        EXPECT_NEAR(count, 1000, 150);
 }

@@ -72,6 +72,7 @@ TEST_F(Sprites, PenguinIsHiddenUntilItsFirstTickThenPlacedAtTheNearestPixel)
     EXPECT_FALSE(session.onScreen(*penguin));
     EXPECT_EQ(session.draws(), 0);
 
+    test::ShowRecorder recorder(session);
     session.advance(1);
     EXPECT_TRUE(penguin->Visible);
     EXPECT_TRUE(session.onScreen(*penguin));
@@ -79,6 +80,12 @@ TEST_F(Sprites, PenguinIsHiddenUntilItsFirstTickThenPlacedAtTheNearestPixel)
     EXPECT_EQ(float(penguin->Left), 12159.0f);
     EXPECT_EQ(float(penguin->Top), 9670.5f);
     EXPECT_EQ(at(session, *penguin), (Pixel { 811, 645 })); // 810.6 and 644.7 pixels: rounded, not truncated
+    // It jumps, then shows: first seen where it jumped to, never at its load place.
+    const auto shows = recorder.shows();
+    ASSERT_EQ(shows.size(), 1u);
+    EXPECT_EQ(shows[0].form, penguin.get());
+    EXPECT_EQ(shows[0].x, 811);
+    EXPECT_EQ(shows[0].y, 645);
 }
 
 TEST_F(Sprites, EveryPenguinJumpDrawsTwoNumbersLeftFirst)
@@ -306,6 +313,7 @@ TEST_F(Sprites, LoukoumIsHiddenUntilItsFirstTickThenShownOneStepFromItsLoadPlace
     EXPECT_FALSE(session.onScreen(*loukoum));
     EXPECT_EQ(float(loukoum->Left), 7092.0f);
 
+    test::ShowRecorder recorder(session);
     session.advance(1);
     EXPECT_TRUE(loukoum->Visible);
     EXPECT_TRUE(session.onScreen(*loukoum));
@@ -314,6 +322,11 @@ TEST_F(Sprites, LoukoumIsHiddenUntilItsFirstTickThenShownOneStepFromItsLoadPlace
     EXPECT_EQ(float(loukoum->Top), 8395.06641f);
     EXPECT_EQ(at(session, *loukoum), (Pixel { 480, 560 }));
     EXPECT_EQ(session.draws(), 3);
+    // It steps, then shows: first seen one step on, never at its load place (473, 553).
+    const auto shows = recorder.shows();
+    ASSERT_EQ(shows.size(), 1u);
+    EXPECT_EQ(shows[0].x, 480);
+    EXPECT_EQ(shows[0].y, 560);
 }
 
 TEST_F(Sprites, LoukoumSubPixelDriftAddsUp)

@@ -119,6 +119,74 @@ TEST_F(Wizard, WalksFromWelcomeToSummary)
     EXPECT_TRUE(session.messages().empty());
 }
 
+// Every text the wizard shows at each step, as the program holds it and as the screen
+// shows it, character for character; then back at the name after "Non".
+TEST_F(Wizard, EveryStepShowsItsTextsExactly)
+{
+    struct Texts {
+        int step;
+        String message, label, next, cancel;
+        std::optional<String> input; // none while the input is hidden
+    };
+    const Texts steps[] = {
+        { 0, Welcome, u"", u"Suivant >>", u"Annuler", std::nullopt },
+        { 1, NameQuestion, u"Nom :", u"Suivant >>", u"Annuler", u"" },
+        { 2, PenguinText, u"Quantité :", u"Suivant >>", u"Annuler", u"10" },
+        { 3, LoukoumText, u"Quantité :", u"Suivant >>", u"Annuler", u"5" },
+        { 4, summary(u"Ana", u"10", u"5"), u"", u"Oui", u"Non", std::nullopt },
+        { 1, NameQuestion, u"Nom :", u"Suivant >>", u"Annuler", u"Ana" },
+    };
+    for (const Texts& at : steps) {
+        SCOPED_TRACE(testing::Message() << "step " << at.step << ", " << test::utf8(at.label));
+        ASSERT_EQ(step(), at.step);
+        EXPECT_EQ(session.title(*w), u"Morvaline");
+        EXPECT_EQ(message(), at.message);
+        EXPECT_EQ(session.shown(w->Text), at.message);
+        EXPECT_EQ(w->Label.Caption.get(), at.label);
+        EXPECT_EQ(session.shown(w->Label), at.label);
+        EXPECT_EQ(w->Suiv.Caption.get(), at.next);
+        EXPECT_EQ(session.shown(w->Suiv), at.next);
+        EXPECT_EQ(w->Annuler.Caption.get(), at.cancel);
+        EXPECT_EQ(session.shown(w->Annuler), at.cancel);
+        EXPECT_EQ(session.onScreen(w->TextSaisie), at.input.has_value());
+        if (at.input)
+            EXPECT_EQ(session.shown(w->TextSaisie), *at.input);
+        if (at.step == 1 && at.input->empty())
+            type(u"Ana");
+        press(at.step == 4 ? Key::Escape : Key::Enter); // "Non" at the summary
+    }
+}
+
+// The message area takes the focus, for reading and copying, but no typing or pasting.
+TEST_F(Wizard, TheMessageAreaCannotBeEdited)
+{
+    const Rect area = session.geometry(w->Text);
+    session.click(*w, area.x + area.width / 2, area.y + area.height / 2);
+    ASSERT_TRUE(session.focused(w->Text));
+    session.type(*w, u"x");
+    press(Key::Backspace);
+    press(Key::Delete);
+    session.setClipboard(u"collé");
+    session.press(*w, Key::V, rt::testing::WithControl);
+    EXPECT_EQ(message(), Welcome);
+    EXPECT_EQ(session.shown(w->Text), Welcome);
+    EXPECT_EQ(step(), 0);
+}
+
+// Each step's prologue enables "Suivant >>" before it gives it the focus, whatever the
+// program left it at.
+TEST_F(Wizard, ThePrologueEnablesNextBeforeFocusingIt)
+{
+    driver.toSummary(u"Ana", u"3", u"4");
+    session.dispatch([&] { w->Suiv.Enabled = false; });
+    press(Key::Escape); // "Non": back to the name, which the prologue focuses after Next
+    EXPECT_FALSE(session.ended());
+    EXPECT_TRUE(session.messages().empty());
+    EXPECT_EQ(step(), 1);
+    EXPECT_TRUE(w->Suiv.Enabled);
+    EXPECT_TRUE(session.enabled(w->Suiv));
+}
+
 TEST_F(Wizard, NextIsEnabledExactlyWhileTheInputIsNotEmpty)
 {
     press(Key::Enter);
@@ -260,6 +328,24 @@ TEST_F(Wizard, FractionalPenguinCountIsKeptAndShownWithItsFraction)
     EXPECT_FALSE(w->NbImage.isInteger());
     EXPECT_EQ(w->NbImage.value(), 2.5);
     EXPECT_EQ(w->NbImage2, 3);
+}
+
+// Where the region writes a comma, "Non" proposes the fractional count as "2,5", and Val,
+// which reads a point only, takes it back as 2.
+TEST_F(Wizard, AFractionProposedWithTheRegionsCommaReadsBackAsItsWholePart)
+{
+    const char16_t saved = rt::DecimalSeparator();
+    rt::SetDecimalSeparator(u',');
+    driver.toSummary(u"Ana", u"2.5", u"3");
+    EXPECT_EQ(message(), summary(u"Ana", u"2,5", u"3"));
+    press(Key::Escape); // "Non"
+    press(Key::Enter); // the name kept
+    EXPECT_EQ(session.shown(w->TextSaisie), u"2,5");
+    press(Key::Enter);
+    press(Key::Enter);
+    EXPECT_EQ(step(), 4);
+    EXPECT_EQ(message(), summary(u"Ana", u"2", u"3"));
+    rt::SetDecimalSeparator(saved);
 }
 
 TEST_F(Wizard, CountsAreNotClampedBeforeTheSummary)

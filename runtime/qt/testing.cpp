@@ -274,8 +274,15 @@ Session::~Session()
 {
     QCoreApplication::instance()->removeEventFilter(&m_state->watcher);
     m_state->answerer.stop();
+    const bool ended = m_state->runtime->ended();
     m_state->runtime.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // An end inside a box's loop told every loop to quit, the later ones too; only the
+    // application's own loop forgets that, so that the next session's boxes wait.
+    if (ended) {
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
 }
 
 void Session::startForm(std::shared_ptr<Form> form)

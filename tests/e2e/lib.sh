@@ -128,3 +128,27 @@ mv_check_ended() {
     desk_client_list | grep -q 'Stop !' && desk_die "the stop window is still listed"
     return 0
 }
+
+# mv_watch_maps: from now on, every window that the root's children create, place and
+# map, as the X server reports them (xev), for mv_geometry_at.
+mv_watch_maps() {
+    stdbuf -oL xev -root -event substructure >"$DESK_TMP/xev.log" 2>&1 &
+    DESK_PIDS+=($!)
+    sleep 0.3 # listening before the program starts
+}
+
+# mv_geometry_at created|mapped ID: "x y width height" of window ID (decimal) when it was
+# created, or when it was first mapped (its latest creation or configuration before).
+mv_geometry_at() {
+    awk -v when="$1" -v id="$(printf '0x%x' "$2")" '
+        /^[A-Za-z]+ event,/ { kind = $1; line = 0; next }
+        { line++ }
+        line == 1 && kind ~ /^(CreateNotify|ConfigureNotify|MapNotify)$/ && match($0, /window 0x[0-9a-f]+/) {
+            if (substr($0, RSTART + 7, RLENGTH - 7) != id) next
+            if (kind == "MapNotify") { if (g != "") print g; exit }
+            if (match($0, /\(-?[0-9]+,-?[0-9]+\), width [0-9]+, height [0-9]+/)) {
+                g = substr($0, RSTART, RLENGTH); gsub(/[(),]|width|height/, " ", g); $0 = g; g = $1 " " $2 " " $3 " " $4
+                if (when == "created") { print g; exit }
+            }
+        }' "$DESK_TMP/xev.log"
+}

@@ -7,6 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 app=${1:?usage: run.sh path/to/morvaline}
 
 desk_start
+mv_watch_maps
 mv_start "$app"
 mv_walk Camille 3 2
 mv_yes
@@ -33,6 +34,19 @@ for id in $(awk '{ print $1 }' "$sprites"); do
     grep -qx "$id" <<<"$listed" && desk_die "sprite window $id is in _NET_CLIENT_LIST"
 done
 desk_log "3 penguin and 2 loukoum windows, override-redirect, not in the task bar"
+# Each is first mapped where its first tick put it, never at the place it was made at:
+# the move goes to the server before the map. (Wine makes its X windows where they are
+# shown.)
+case $app in
+*.exe) ;;
+*)
+    for id in $(awk '{ print $1 }' "$sprites"); do
+        created=$(mv_geometry_at created "$id") mapped=$(mv_geometry_at mapped "$id")
+        [ -n "$mapped" ] && [ "$mapped" != "$created" ] ||
+            desk_fail "sprite window $id was first mapped at ${mapped:-?}, where it was made (${created:-?}; x y width height)"
+    done
+    ;;
+esac
 
 # Follow the loukoums: each sample-to-sample move is a whole number of 10-pixel steps
 # along the window's heading, until it leaves the screen and comes back from the

@@ -1,17 +1,25 @@
 // What only the Qt back end shows: the window flags and attributes the platform reads,
 // the window icon, the pictures as painted, and the widgets behind texts.
-#include "runtime/testing.h"
+#include "runtime/core/impl.h"
+#include "runtime/qt/platform.h"
 #include "runtime/qt/testing_qt.h"
+#include "runtime/testing.h"
 #include "sprites/fimage.h"
 #include "sprites/fimage2.h"
 #include "stop/fin.h"
 #include "tests/support.h"
 #include "wizard/fmorvaline.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QTextDocument>
 #include <QWidget>
@@ -32,6 +40,43 @@ TEST(QtWindows, TheWizardIsADialogWithACloseBoxAndTheProgramsIcon)
     EXPECT_FALSE(window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(window->windowIcon().isNull());
+    // Of fixed size: the window manager is told so, and the user cannot resize it.
+    EXPECT_EQ(window->minimumSize(), QSize(312, 213));
+    EXPECT_EQ(window->maximumSize(), QSize(312, 213));
+}
+
+// The message area shows its vertical scroll bar even when the text fits.
+TEST(QtWindows, TheMessageAreaAlwaysHasItsVerticalScrollBar)
+{
+    Session session;
+    auto w = session.start<FMorvaline>();
+    auto* area = qobject_cast<QPlainTextEdit*>(widget(w->Text));
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+}
+
+// A label draws its caption on one line from its top-left corner.
+TEST(QtWindows, ALabelDrawsItsCaptionOnOneLineFromTheTopLeft)
+{
+    Session session;
+    test::Wizard wizard(session);
+    wizard.enter(); // "Nom :", half the label's width
+    QWidget* label = widget(wizard.w->Label);
+    ASSERT_NE(label, nullptr);
+    const QImage shown = label->grab().toImage();
+    const QRgb background = shown.pixel(shown.width() - 1, shown.height() - 1);
+    QRect ink;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != background)
+                ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    const QFontMetrics metrics(label->font());
+    EXPECT_LE(ink.left(), 2);
+    EXPECT_LE(ink.bottom(), metrics.ascent()); // on the first line's baseline: no descender in it
+    EXPECT_LE(ink.height(), metrics.height()); // one line
+    EXPECT_GE(ink.width(), metrics.horizontalAdvance(QStringLiteral("Nom :")) - 4);
 }
 
 TEST(QtWindows, SpritesAreBorderlessUnmanagedAndNeverFocused)
@@ -121,4 +166,67 @@ TEST(QtWindows, TheSummaryIsSixParagraphsWhateverTheName)
         ASSERT_NE(area, nullptr);
         EXPECT_EQ(area->document()->blockCount(), 6);
     }
+}
+
+// The box stands over the active window, which owns it, and its text goes to the screen
+// as plain text: markup in it is shown, not applied.
+TEST(QtWindows, TheMessageBoxIsOverTheActiveWindowAndShowsItsTextAsPlainText)
+{
+    Session session;
+    auto w = session.start<FMorvaline>();
+    const rt::String text = u"<b>Desole</b> &amp; <i>x</i>";
+    QLabel* shown = nullptr;
+    QWidget* owner = nullptr;
+    session.whileNextBoxIsUp([&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(top);
+            if (!box || !box->isVisible())
+                continue;
+            owner = box->parentWidget();
+            for (QLabel* label : box->findChildren<QLabel*>())
+                if (label->text() == QString::fromStdU16String(text) && label->isVisible()
+                    && label->textFormat() == Qt::PlainText)
+                    shown = label;
+        }
+    });
+    session.dispatch([&] { rt::MsgBox(text, rt::vbExclamation, u"Information"); });
+    ASSERT_EQ(session.messages().size(), 1u);
+    EXPECT_NE(shown, nullptr);
+    EXPECT_EQ(owner, widget(*w));
+}
+
+// A picture is its GIF's first image, not the GIF's larger logical screen (320 x 200):
+// one decoded copy that size, and one of the size times the scale.
+TEST(QtWindows, APictureIsItsGifsImage)
+{
+    Session session;
+    auto& platform = dynamic_cast<rt::qt::QtPlatform&>(rt::detail::Runtime::get().platform());
+    EXPECT_EQ(platform.picture("FImage").size(), QSize(122, 104));
+    EXPECT_EQ(platform.picture("FImage2").size(), QSize(98, 104));
+    EXPECT_EQ(platform.picture("FImage", 1.5).size(), QSize(183, 156));
+    // Scaled smoothly: blends of neighbouring colours, not the picture's colours only.
+    const QImage own = platform.picture("FImage").toImage();
+    const QImage scaled = platform.picture("FImage", 1.5).toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < own.height(); ++y)
+        for (int x = 0; x < own.width(); ++x)
+            colours.insert(own.pixel(x, y));
+    int blends = 0;
+    for (int y = 0; y < scaled.height(); ++y)
+        for (int x = 0; x < scaled.width(); ++x)
+            blends += !colours.contains(scaled.pixel(x, y));
+    EXPECT_GT(blends, scaled.width() * scaled.height() / 20);
+}
+
+// An ampersand in a button's caption is text, not the mark of a keyboard shortcut.
+TEST(QtWindows, AnAmpersandInAButtonsCaptionIsNoShortcut)
+{
+    Session session;
+    auto w = session.start<FMorvaline>();
+    w->Suiv.Caption = u"Oui & Non";
+    auto* button = qobject_cast<QPushButton*>(widget(w->Suiv));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(QKeySequence::mnemonic(button->text()).isEmpty());
+    w->Suiv.Caption = u"&Oui";
+    EXPECT_TRUE(QKeySequence::mnemonic(button->text()).isEmpty());
 }

@@ -1,0 +1,305 @@
+// The layer's rules on a back end of no platform (tests/fake/): a screen whose horizontal
+// and vertical densities differ, and a frame wider at the top than at the sides, so that
+// a rule that takes one axis for the other, or forgets the frame, shows here.
+
+#include "runtime/forms.h"
+#include "sprites/fimage.h"
+#include "sprites/fimage2.h"
+#include "stop/fin.h"
+#include "tests/fake/fake_platform.h"
+#include "wizard/fmorvaline.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+using fake::Platform;
+using fake::Program;
+using fake::Desktop;
+using fake::Window;
+using rt::Rect;
+
+namespace {
+
+// 15 twips a pixel across, 12 down.
+const Desktop Uneven { .screen = { 1024, 768, 96, 120 }, .frame = { 8, 30 } };
+// 10 across, 15 down; a title bar and thin sides.
+const Desktop UnevenOtherWay { .screen = { 1280, 1024, 144, 96 }, .frame = { 2, 25 } };
+
+// The largest single below 1.
+const float AlmostOne = std::nextafter(1.0f, 0.0f);
+
+// Twice the distance from a rectangle's centre to the screen's: 0 or 1 when centred to
+// the pixel.
+int offCentreX(const Rect& r, const Desktop& desktop) { return std::abs(2 * r.x + r.width - desktop.screen.width); }
+int offCentreY(const Rect& r, const Desktop& desktop) { return std::abs(2 * r.y + r.height - desktop.screen.height); }
+
+size_t count(const std::vector<std::string>& log, const std::string& prefix)
+{
+    size_t n = 0;
+    for (const std::string& entry : log)
+        n += entry.rfind(prefix, 0) == 0;
+    return n;
+}
+
+}
+
+TEST(Rules, ScreenMetricsTakeEachAxisItsOwnDensity)
+{
+    Program program(Uneven);
+    EXPECT_EQ(float(rt::Screen.TwipsPerPixelX), 15.0f);
+    EXPECT_EQ(float(rt::Screen.TwipsPerPixelY), 12.0f);
+    EXPECT_EQ(float(rt::Screen.Width), 1024.0f * 15);
+    EXPECT_EQ(float(rt::Screen.Height), 768.0f * 12);
+}
+
+// The frame the window manager says it will put is allowed for before the first map:
+// the wizard's frame is centred from the moment it appears, never moved afterwards.
+TEST(Rules, TheWizardsFrameIsCentredFromItsFirstMap)
+{
+    for (const Desktop& desktop : { Uneven, UnevenOtherWay }) {
+        SCOPED_TRACE(testing::Message() << desktop.screen.dpiX << " x " << desktop.screen.dpiY << " dpi");
+        Program program(desktop);
+        auto w = rt::New<FMorvaline>();
+        program.start(w);
+        Window* window = Platform::windowOf(*w);
+        ASSERT_NE(window, nullptr);
+        const float twipsX = 1440.0f / float(desktop.screen.dpiX);
+        const float twipsY = 1440.0f / float(desktop.screen.dpiY);
+        const auto [frameWidth, frameHeight] = desktop.frame;
+        EXPECT_EQ(window->client.width, std::lround(4680 / twipsX));
+        EXPECT_EQ(window->client.height, std::lround(3195 / twipsY));
+        EXPECT_EQ(float(w->Width), 4680 + frameWidth * twipsX);
+        EXPECT_EQ(float(w->Height), 3195 + frameHeight * twipsY);
+        EXPECT_EQ(float(w->Left), (float(rt::Screen.Width) - float(w->Width)) / 2);
+        EXPECT_EQ(float(w->Top), (float(rt::Screen.Height) - float(w->Height)) / 2);
+
+        ASSERT_EQ(window->shows.size(), 1u);
+        const Rect first = window->shows[0];
+        EXPECT_EQ(first.width, window->client.width + frameWidth);
+        EXPECT_EQ(first.height, window->client.height + frameHeight);
+        EXPECT_LE(offCentreX(first, desktop), 1) << fake::text(first);
+        EXPECT_LE(offCentreY(first, desktop), 1) << fake::text(first);
+        EXPECT_EQ(window->outer(), first); // not moved since
+    }
+}
+
+// A window manager that tells the frame only once the window is mapped: centred as
+// frameless at first, then by the frame it has; a frame that stays the same moves
+// nothing more.
+TEST(Rules, AFrameToldOnlyOnceMappedIsCentredWhenItIsTold)
+{
+    Desktop desktop = Uneven;
+    desktop.frameToldBeforeMap = false;
+    Program program(desktop);
+    auto w = rt::New<FMorvaline>();
+    program.start(w);
+    Window* window = Platform::windowOf(*w);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->shows.size(), 1u);
+    EXPECT_EQ(window->shows[0], (Rect { 356, 251, 312, 266 }));
+    window->settle();
+    EXPECT_EQ(window->outer(), (Rect { 352, 236, 320, 296 }));
+    EXPECT_EQ(float(w->Height), 3195 + 30 * 12.0f);
+    const size_t places = window->places.size();
+    window->settle();
+    EXPECT_EQ(window->places.size(), places);
+}
+
+TEST(Rules, ControlsArePlacedByEachAxisDensity)
+{
+    Program program(Uneven);
+    auto w = rt::New<FMorvaline>();
+    program.start(w);
+    // Left, top, right and bottom each to its nearest pixel: 1560, 2760, 3015, 3135 twips.
+    EXPECT_EQ(Platform::controlOf(w->Suiv)->traits.rect, (Rect { 104, 230, 97, 31 }));
+    EXPECT_EQ(Platform::controlOf(w->TextSaisie)->traits.rect, (Rect { 72, 190, 233, 24 }));
+}
+
+namespace {
+
+class Pointed final : public rt::Form {
+public:
+    Pointed()
+        : rt::Form({ .BorderStyle = 0, .ShowInTaskbar = false, .ClientWidth = 1500, .ClientHeight = 1200 })
+    {
+    }
+    float x = -1, y = -1;
+
+private:
+    void Form_MouseMove(int, int, float X, float Y) override
+    {
+        x = X;
+        y = Y;
+    }
+};
+
+}
+
+TEST(Rules, ThePointerIsInTwipsOfEachAxis)
+{
+    Program program(Uneven);
+    auto form = rt::New<Pointed>();
+    program.start(form);
+    Platform::windowOf(*form)->pointTo(10, 20);
+    EXPECT_EQ(form->x, 150.0f);
+    EXPECT_EQ(form->y, 240.0f);
+}
+
+// A penguin's jump takes the screen's height and its own in the vertical density: at the
+// largest draw it ends at the bottom-right corner, wholly on the screen.
+TEST(Rules, APenguinJumpsWhollyOntoTheScreen)
+{
+    Program program(Uneven, { 0, 0, AlmostOne, AlmostOne });
+    auto penguin = rt::New<FImage>();
+    penguin->Timer.Interval = 1000;
+    program.advance(1000);
+    Window* window = Platform::windowOf(*penguin);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->outer(), (Rect { 0, 0, 122, 129 }));
+    program.advance(1000);
+    const Rect last = window->outer();
+    EXPECT_EQ(last.x + last.width, 1024) << fake::text(last);
+    EXPECT_EQ(last.y + last.height, 768) << fake::text(last);
+    EXPECT_EQ(program.draws, 4);
+    EXPECT_FALSE(program.runtime().ended());
+}
+
+// A loukoum drifts 10 pixels a tick along its heading on each axis in that axis's
+// density: at 45 degrees as many pixels down as across.
+TEST(Rules, ALoukoumDriftsTenPixelsATickOnEachAxis)
+{
+    Program program(Uneven, { 0.5f, 0.5f, 0.125f });
+    auto loukoum = rt::New<FImage2>();
+    const double left = loukoum->Left; // loads it: placed, its heading drawn
+    const double top = loukoum->Top;
+    const double heading = loukoum->Direction;
+    Window* window = Platform::windowOf(*loukoum);
+    ASSERT_NE(window, nullptr);
+    const Rect start = window->outer();
+    program.advance(5000); // ten ticks
+    EXPECT_NEAR((double(loukoum->Left) - left) / 15, 100 * std::cos(heading), 1e-3);
+    EXPECT_NEAR((double(loukoum->Top) - top) / 12, 100 * std::sin(heading), 1e-3);
+    const Rect end = window->outer();
+    EXPECT_NEAR(end.x - start.x, 70.7, 1);
+    EXPECT_NEAR(end.y - start.y, 70.7, 1);
+    EXPECT_EQ(program.draws, 3);
+}
+
+// Heading straight down from the bottom edge, it comes back just above the top once past
+// the screen's height in the vertical density.
+TEST(Rules, ALoukoumComesBackFromTheTopOnceBelowTheScreen)
+{
+    Program program(Uneven, { 0.5f, AlmostOne, 0.25f });
+    auto loukoum = rt::New<FImage2>();
+    loukoum->Show();
+    Window* window = Platform::windowOf(*loukoum);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->outer().y + window->outer().height, 768);
+    program.advance(500 * 13); // 7671 twips + 13 x 120 passes 9216
+    int lowest = 0;
+    for (const Rect& place : window->places)
+        lowest = std::max(lowest, place.y);
+    EXPECT_GT(lowest, 768); // the tick that takes it past the bottom edge brings it back
+    EXPECT_LE(lowest, 768 + 10);
+    EXPECT_EQ(window->outer().y, -129);
+    EXPECT_EQ(float(loukoum->Top), -1545.0f);
+}
+
+// Far places go to the window system within what it takes.
+TEST(Rules, PlacesFarOffTheScreenStopAtThirtyThousandPixels)
+{
+    Program program(Uneven);
+    auto form = rt::New<Pointed>();
+    form->Left = 60000;
+    form->Top = 60000;
+    Window* window = Platform::windowOf(*form);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->client.x, 4000);
+    EXPECT_EQ(window->client.y, 5000);
+    form->Left = 1e9f;
+    form->Top = -1e9f;
+    EXPECT_EQ(window->client.x, 30000);
+    EXPECT_EQ(window->client.y, -30000);
+    EXPECT_EQ(float(form->Left), 1e9f); // kept as assigned
+}
+
+namespace {
+
+// The wizard from its start to the launch, its buttons clicked as a back end reports it.
+struct Launched {
+    Launched()
+    {
+        program.start(w);
+        Platform::controlOf(w->Suiv)->click();
+        Platform::controlOf(w->TextSaisie)->edit(u"Ana");
+        for (int step = 1; step <= 4; ++step)
+            Platform::controlOf(w->Suiv)->click();
+    }
+    Program program { Uneven };
+    std::shared_ptr<FMorvaline> w = rt::New<FMorvaline>();
+};
+
+}
+
+// Input that a back end still delivers to a disabled button, a hidden label or a hidden
+// window raises nothing; a hidden text box keeps the program's text.
+TEST(Rules, InputReachingADisabledOrHiddenControlRaisesNothing)
+{
+    {
+        Program program(Uneven);
+        auto w = rt::New<FMorvaline>();
+        program.start(w);
+        Platform::controlOf(w->Suiv)->click();
+        ASSERT_EQ(w->Etape.integer(), 1);
+        ASSERT_FALSE(w->Suiv.Enabled); // no name yet
+        Platform::controlOf(w->Suiv)->click();
+        EXPECT_EQ(w->Etape.integer(), 1);
+    }
+    Launched run;
+    ASSERT_EQ(run.w->Etape.integer(), 5);
+    ASSERT_EQ(run.program.runtime().loadedForms().size(), 17u); // wizard, stop, 10 + 5 sprites
+    fake::Control* input = Platform::controlOf(run.w->TextSaisie);
+    const rt::String kept = run.w->TextSaisie.Text;
+    input->edit(u"typed at the hidden wizard");
+    ASSERT_FALSE(run.program.runtime().ended());
+    EXPECT_EQ(run.w->TextSaisie.Text.get(), kept);
+    EXPECT_EQ(input->text, kept);
+    Platform::controlOf(run.w->Suiv)->click(); // "Oui" of the hidden wizard
+    ASSERT_EQ(run.w->Etape.integer(), 5);
+
+    auto fin = rt::Shared<Fin>();
+    fin->Label1.Visible = false;
+    Platform::controlOf(fin->Label1)->doubleClick();
+    ASSERT_FALSE(run.program.runtime().ended());
+    fin->Label1.Visible = true;
+    Platform::controlOf(fin->Label1)->doubleClick();
+    EXPECT_TRUE(run.program.runtime().ended());
+}
+
+// Another program maps the hidden wizard: it is hidden again at once.
+TEST(Rules, AHiddenWindowMappedFromOutsideIsHiddenAgain)
+{
+    Launched run;
+    Window* window = Platform::windowOf(*run.w);
+    ASSERT_NE(window, nullptr);
+    ASSERT_FALSE(window->shown);
+    window->mapFromOutside();
+    EXPECT_FALSE(window->shown);
+    EXPECT_EQ(run.program.platform.log.back(), "hide Morvaline");
+    EXPECT_EQ(run.w->Etape.integer(), 5);
+}
+
+// Handlers reach the run time through globals: a second one while one lives is refused.
+TEST(Rules, OneRunTimeAtATime)
+{
+    Program program(Uneven);
+    try {
+        Program second(Uneven);
+        ADD_FAILURE() << "a second run time was made";
+    } catch (const rt::Error& error) {
+        EXPECT_EQ(error.code(), rt::ErrorCode::InvalidCall);
+    }
+    EXPECT_EQ(float(rt::Screen.TwipsPerPixelY), 12.0f); // the first one still serves
+}
