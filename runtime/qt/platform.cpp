@@ -16,11 +16,14 @@
 #include <QTimer>
 
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -418,6 +421,78 @@ bool trueColour(xcb_connection_t* x, int number)
     return false;
 }
 
+// A launcher may start the program with a standard stream closed: the X connection would
+// then take its number, and a warning written to the stream would go into the protocol.
+void openStandardStreams()
+{
+    for (int fd = 0; fd <= 2; ++fd)
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF)
+            open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY); // the lowest free number: fd
+}
+
+// A desktop's scale that cannot serve (not a number, not above 0, or so far from 1 that
+// no window fits a screen or one shrinks to nothing) would crash Qt or leave the program
+// without a window: it is ignored, with one line, and the program runs at the scale it
+// would have without it.
+bool usableScale(const QByteArray& text)
+{
+    bool number = false;
+    const double factor = text.toDouble(&number);
+    return number && std::isfinite(factor) && factor >= 0.25 && factor <= 16;
+}
+
+void ignoreScale(const char* what, const char* range = "a number from 0.25 to 16")
+{
+    std::fprintf(stderr, "Morvaline: %s is not a usable scale (%s) and is ignored.\n", what, range);
+}
+
+// Qt's own forms: QT_SCALE_FACTOR a number; QT_SCREEN_SCALE_FACTORS one for each screen,
+// in order or as NAME=FACTOR, separated by ';'; Xft.dpi in the root's resources, read
+// as a number of dots per inch against 96.
+void dropUnusableScales(xcb_connection_t* x, int number)
+{
+    if (const QByteArray factor = qgetenv("QT_SCALE_FACTOR"); !factor.isEmpty() && !usableScale(factor)) {
+        ignoreScale("QT_SCALE_FACTOR");
+        qunsetenv("QT_SCALE_FACTOR");
+    }
+    if (const QByteArray factors = qgetenv("QT_SCREEN_SCALE_FACTORS"); !factors.isEmpty()) {
+        bool usable = true;
+        for (const QByteArray& entry : factors.split(';')) {
+            const qsizetype equals = entry.lastIndexOf('=');
+            if (!entry.isEmpty() && !usableScale(equals > 0 ? entry.mid(equals + 1) : entry))
+                usable = false;
+        }
+        if (!usable) {
+            ignoreScale("QT_SCREEN_SCALE_FACTORS");
+            qunsetenv("QT_SCREEN_SCALE_FACTORS");
+        }
+    }
+    auto screens = xcb_setup_roots_iterator(xcb_get_setup(x));
+    for (int i = 0; i < number && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    if (!screens.rem)
+        return;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(x,
+        xcb_get_property(x, 0, screens.data->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 20), nullptr);
+    QByteArray resources;
+    if (reply && reply->format == 8)
+        resources = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+            xcb_get_property_value_length(reply));
+    std::free(reply);
+    for (const QByteArray& line : resources.split('\n')) {
+        if (!line.startsWith("Xft.dpi:"))
+            continue;
+        const QByteArray dpi = line.mid(8).trimmed();
+        bool isNumber = false;
+        if (usableScale(QByteArray::number(dpi.toDouble(&isNumber) / 96, 'g', 17)) && isNumber)
+            continue;
+        ignoreScale("Xft.dpi", "from 24 to 1536 dots per inch");
+        // Qt's logical DPI without Xft.dpi; one the user gives stays.
+        if (qEnvironmentVariableIsEmpty("QT_FONT_DPI"))
+            qputenv("QT_FONT_DPI", "96");
+    }
+}
+
 // Windows must be placed where the program puts them: always X11, which Wayland
 // sessions serve through XWayland, whatever the desktop asks of every Qt program. What
 // Qt cannot run on is said in one sentence before any window, not by Qt's abort.
@@ -434,6 +509,8 @@ bool choosePlatform()
     xcb_connection_t* probe = xcb_connect(display.constData(), &number);
     const bool opened = !xcb_connection_has_error(probe);
     const bool colours = opened && trueColour(probe, number);
+    if (colours)
+        dropUnusableScales(probe, number);
     xcb_disconnect(probe);
     if (!opened) {
         std::fprintf(stderr,
@@ -498,6 +575,7 @@ std::unique_ptr<Platform> createPlatform(const PlatformOptions& options)
 {
     std::unique_ptr<QApplication> app;
     if (!QApplication::instance()) {
+        qt::openStandardStreams();
         if (!qt::choosePlatform())
             return nullptr;
         qt::applyScalePolicy();
