@@ -17,3 +17,8 @@ endforeach()
 add_test(NAME e2e_centring
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/centring.sh $<TARGET_FILE:morvaline_frame_probe>)
 set_tests_properties(e2e_centring PROPERTIES LABELS e2e RUN_SERIAL TRUE TIMEOUT 120)
+
+# The summary's decimal separator in locales made for the test.
+add_test(NAME e2e_locales
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/locales.sh $<TARGET_FILE:morvaline_frame_probe>)
+set_tests_properties(e2e_locales PROPERTIES LABELS e2e RUN_SERIAL TRUE TIMEOUT 120)
