@@ -168,8 +168,11 @@ MapWatcher g_mapWatcher;
 QtPlatform::QtPlatform(Options options)
     : m_app(std::move(options.app))
 {
-    // The default font of the layer's controls: small, like a classic dialog's.
+    // The default font of the layer's controls: small, like a classic dialog's, and as
+    // wide as the one the design's sizes were drawn for (Liberation Sans has Arial's
+    // metrics), so that every caption fits its control; a wider default clips them.
     QFont font = QApplication::font();
+    font.setFamilies({ QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial") });
     font.setPointSize(8);
     QApplication::setFont(font);
     if (!options.spritesAsWidgets)
