@@ -119,6 +119,21 @@ xcb_connection_t* connection()
     return x11 ? x11->connection() : nullptr;
 }
 
+xcb_screen_t* nthScreen(xcb_connection_t* x, int number)
+{
+    auto screens = xcb_setup_roots_iterator(xcb_get_setup(x));
+    for (int i = 0; i < number && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    return screens.rem ? screens.data : nullptr;
+}
+
+// The root of the screen that Qt's windows are on.
+uint32_t rootWindow(xcb_connection_t* x)
+{
+    xcb_screen_t* screen = nthScreen(x, QtPlatform::screenNumber());
+    return screen ? screen->root : xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+}
+
 detail::WindowEvents* eventsOf(QWidget* widget)
 {
     if (auto* plain = dynamic_cast<PlainWindow*>(widget))
@@ -214,7 +229,9 @@ detail::ScreenInfo QtPlatform::screen()
     QScreen* screen = QGuiApplication::primaryScreen();
     m_screen = {};
     m_scale = 1.0;
+    m_origin = {};
     if (screen) {
+        m_origin = screen->geometry().topLeft();
         m_screen.width = screen->geometry().width();
         m_screen.height = screen->geometry().height();
         m_screen.dpiX = screen->logicalDotsPerInchX();
@@ -240,6 +257,12 @@ double QtPlatform::scale()
 {
     screen();
     return m_scale > 0 ? m_scale : 1.0;
+}
+
+QPoint QtPlatform::origin()
+{
+    screen();
+    return m_origin;
 }
 
 char16_t QtPlatform::decimalSeparator()
@@ -337,7 +360,7 @@ void QtPlatform::withdraw(QWidget* window)
     // The synthetic unmap tells the window manager the window is withdrawn.
     xcb_unmap_notify_event_t unmap {};
     unmap.response_type = XCB_UNMAP_NOTIFY;
-    unmap.event = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    unmap.event = rootWindow(x);
     unmap.window = id;
     xcb_send_event(x, 0, unmap.event, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
         reinterpret_cast<const char*>(&unmap));
@@ -350,7 +373,7 @@ QMargins QtPlatform::requestFrameExtents(QWidget* window)
     xcb_connection_t* x = connection();
     if (!x || !window)
         return {};
-    const uint32_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    const uint32_t root = rootWindow(x);
     const uint32_t request = internAtom(x, "_NET_REQUEST_FRAME_EXTENTS");
     const uint32_t extents = internAtom(x, "_NET_FRAME_EXTENTS");
     const std::vector<uint32_t> supported = cardinals(x, root, internAtom(x, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096);
@@ -382,6 +405,12 @@ bool QtPlatform::hasX11()
     return connection() != nullptr;
 }
 
+int QtPlatform::screenNumber()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 && x11->display() ? DefaultScreen(x11->display()) : 0;
+}
+
 QMargins QtPlatform::frameExtents(QWidget* window)
 {
     xcb_connection_t* x = connection();
@@ -410,12 +439,9 @@ char* g_argv[] = { g_name, nullptr };
 // paint nothing right on a palette.
 bool trueColour(xcb_connection_t* x, int number)
 {
-    auto screens = xcb_setup_roots_iterator(xcb_get_setup(x));
-    for (int i = 0; i < number && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    if (!screens.rem)
+    const xcb_screen_t* screen = nthScreen(x, number);
+    if (!screen)
         return false;
-    const xcb_screen_t* screen = screens.data;
     for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem; xcb_depth_next(&depths))
         for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals))
             if (visuals.data->visual_id == screen->root_visual)
@@ -470,13 +496,11 @@ void dropUnusableScales(xcb_connection_t* x, int number)
             qunsetenv("QT_SCREEN_SCALE_FACTORS");
         }
     }
-    auto screens = xcb_setup_roots_iterator(xcb_get_setup(x));
-    for (int i = 0; i < number && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    if (!screens.rem)
+    const xcb_screen_t* screen = nthScreen(x, number);
+    if (!screen)
         return;
     xcb_get_property_reply_t* reply = xcb_get_property_reply(x,
-        xcb_get_property(x, 0, screens.data->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 20), nullptr);
+        xcb_get_property(x, 0, screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 20), nullptr);
     QByteArray resources;
     if (reply && reply->format == 8)
         resources = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),

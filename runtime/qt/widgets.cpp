@@ -313,6 +313,7 @@ bool WidgetControl::takesFocus() const
 // WidgetWindow --------------------------------------------------------------------------
 
 WidgetWindow::WidgetWindow(QtPlatform& platform, const detail::WindowTraits& traits, detail::WindowEvents& events)
+    : m_platform(platform)
 {
     using detail::WindowKind;
     QWidget* created = nullptr;
@@ -411,7 +412,7 @@ void WidgetWindow::setGeometry(const Rect& client, bool placed)
 QPoint WidgetWindow::clientPos() const
 {
     const QMargins frame = currentFrame();
-    return QPoint(m_client.x + frame.left(), m_client.y + frame.top());
+    return m_platform.origin() + QPoint(m_client.x + frame.left(), m_client.y + frame.top());
 }
 
 void WidgetWindow::show()

@@ -93,6 +93,7 @@ private:
     // Where the client area goes for the outer top-left the layer asked.
     QPoint clientPos() const;
 
+    QtPlatform& m_platform;
     QPointer<QWidget> m_window;
     bool m_fixed = false;
     bool m_framed = false;
