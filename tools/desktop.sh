@@ -8,10 +8,10 @@
 #                desk_start.
 # As a driver:   tools/desktop.sh [--no-wm | --wm NAME] [command [args...]]
 #                runs the command (or an interactive shell) with DISPLAY set to it.
-# Window managers: openbox (the default), mutter, metacity, fluxbox, i3.
+# Window managers: openbox (the default), mutter, metacity, fluxbox, i3, awesome.
 #
 # Needs (Debian): xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick, and
-# mutter, metacity, fluxbox or i3-wm for those.
+# mutter, metacity, fluxbox, i3-wm or awesome for those.
 # Window ids are printed in decimal.
 
 DESK_WIDTH=1280
@@ -134,6 +134,7 @@ desk_start() {
             : >"$DESK_TMP/fluxbox.init"
             set -- fluxbox -rc "$DESK_TMP/fluxbox.init"
             ;;
+        awesome) set -- awesome --no-argb ;;
         i3)
             # The least that i3 runs on without its first-run wizard: no bar, no keys.
             printf '%s\n' '# private desktop' 'font pango:monospace 8' >"$DESK_TMP/i3.config"

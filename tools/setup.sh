@@ -12,7 +12,7 @@ packages=(
   libgtest-dev googletest
   binutils-mingw-w64-x86-64
   xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick xrestop locales fonts-liberation
-  mutter metacity fluxbox i3-wm
+  mutter metacity fluxbox i3-wm awesome
   dpkg-dev file lintian desktop-file-utils appstream man-db
 )
 

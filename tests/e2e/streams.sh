@@ -32,6 +32,8 @@ st_case() {
         [ "$held" = /dev/null ] || desk_fail "descriptor $fd closed: the program holds it on ${held:-nothing}, expected /dev/null"
     fi
     desk_poll 5 desk_is_active "$MV_WIZARD" || desk_die "descriptor $fd closed: the wizard does not get the focus"
+    # Drawn, as mv_start waits for it: under Wine a key may come before the dialog reads any.
+    desk_poll 5 desk_shot_window "$MV_WIZARD" "$DESK_TMP/wizard.png" || desk_die "no screenshot of the wizard"
     desk_key Escape
     box=$(desk_wait_window Information 5) || desk_die "descriptor $fd closed: no information box after Escape"
     desk_key Return
