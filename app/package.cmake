@@ -28,6 +28,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps reads the libraries the program links against; Qt's X11 platform and
 # image format plugins, loaded at run time, come with libqt6gui6, which that finds.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The controls' font, which their sizes are drawn for.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

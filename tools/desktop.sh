@@ -8,16 +8,17 @@
 #                desk_start.
 # As a driver:   tools/desktop.sh [--no-wm | --wm NAME] [command [args...]]
 #                runs the command (or an interactive shell) with DISPLAY set to it.
-# Window managers: openbox (the default), mutter, metacity, fluxbox, i3.
+# Window managers: openbox (the default), mutter, metacity, fluxbox, i3, awesome.
 #
 # Needs (Debian): xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick, and
-# mutter, metacity, fluxbox or i3-wm for those.
+# mutter, metacity, fluxbox, i3-wm or awesome for those.
 # Window ids are printed in decimal.
 
 DESK_WIDTH=1280
 DESK_HEIGHT=1024
 DESK_DEPTH=24
 DESK_DPI=
+DESK_XVFB_ARGS=() # more arguments for Xvfb: another screen, say
 DESK_WM=       # the window manager running, empty for none
 DESK_TMP=
 DESK_PIDS=()   # every process started here, ended in reverse order on exit
@@ -105,7 +106,7 @@ desk_start() {
 
     # -displayfd: the server takes the first free display number itself, so parallel
     # desktops never race for one.
-    Xvfb -displayfd 3 -screen 0 "${DESK_WIDTH}x${DESK_HEIGHT}x${DESK_DEPTH}" -nolisten tcp -noreset \
+    Xvfb -displayfd 3 -screen 0 "${DESK_WIDTH}x${DESK_HEIGHT}x${DESK_DEPTH}" "${DESK_XVFB_ARGS[@]}" -nolisten tcp -noreset \
         3>"$DESK_TMP/display" >"$DESK_TMP/xvfb.log" 2>&1 &
     DESK_PIDS+=($!)
     desk_poll 10 grep -q '[0-9]' "$DESK_TMP/display" ||
@@ -133,6 +134,7 @@ desk_start() {
             : >"$DESK_TMP/fluxbox.init"
             set -- fluxbox -rc "$DESK_TMP/fluxbox.init"
             ;;
+        awesome) set -- awesome --no-argb ;;
         i3)
             # The least that i3 runs on without its first-run wizard: no bar, no keys.
             printf '%s\n' '# private desktop' 'font pango:monospace 8' >"$DESK_TMP/i3.config"

@@ -11,8 +11,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libx11-dev
   libgtest-dev googletest
   binutils-mingw-w64-x86-64
-  xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick xrestop
-  mutter metacity fluxbox i3-wm
+  xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick xrestop locales fonts-liberation
+  mutter metacity fluxbox i3-wm awesome
   dpkg-dev file lintian desktop-file-utils appstream man-db
 )
 

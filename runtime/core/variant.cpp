@@ -4,7 +4,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace rt {
@@ -121,14 +120,16 @@ String CStr(double value)
         return u"NaN";
     if (std::isinf(value))
         return value > 0 ? u"Inf" : u"-Inf";
+    // As printf's %.15G, but whatever the C library's locale: its separator may be
+    // several bytes, and the one written is the platform's.
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.15G", value);
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
     String text;
-    for (const char* p = buffer; *p; ++p) {
-        if (*p == '.' || *p == ',')
+    for (const char* p = buffer; p != written.ptr; ++p) {
+        if (*p == '.')
             text += g_separator;
         else
-            text += char16_t(*p);
+            text += char16_t(*p == 'e' ? 'E' : *p);
     }
     return text;
 }

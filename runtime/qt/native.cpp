@@ -24,8 +24,12 @@ std::unique_ptr<NativeSprites> NativeSprites::create(QtPlatform& platform)
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (!connection)
         return nullptr;
+    // The screen that DISPLAY names, Qt's, not the first of the display.
     const xcb_setup_t* setup = xcb_get_setup(connection);
-    xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
+    auto screens = xcb_setup_roots_iterator(setup);
+    for (int i = 0; i < QtPlatform::screenNumber() && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    xcb_screen_t* screen = screens.rem ? screens.data : nullptr;
     if (!screen || screen->root_depth != 24 || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
         return nullptr;
     // Pixels are uploaded as 32-bit BGRX words: the depth's format must be that.
@@ -44,6 +48,7 @@ std::unique_ptr<NativeSprites> NativeSprites::create(QtPlatform& platform)
         new NativeSprites(platform, connection, screen->root, screen->root_visual, screen->root_depth));
     sprites->internAtoms();
     sprites->m_scale = platform.scale();
+    sprites->m_origin = platform.origin();
     QCoreApplication::instance()->installNativeEventFilter(sprites.get());
     return sprites;
 }
@@ -226,8 +231,8 @@ void NativeSprites::send(uint32_t window, Record& r)
         xcb_clear_area(m_connection, 0, window, 0, 0, 0, 0);
     }
     if (r.move) {
-        const uint32_t at[] = { uint32_t(detail::devicePixels(r.x, m_scale)),
-            uint32_t(detail::devicePixels(r.y, m_scale)) };
+        const uint32_t at[] = { uint32_t(m_origin.x() + detail::devicePixels(r.x, m_scale)),
+            uint32_t(m_origin.y() + detail::devicePixels(r.y, m_scale)) };
         xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, at);
     }
     if (r.map == 1)
@@ -241,9 +246,11 @@ void NativeSprites::send(uint32_t window, Record& r)
 void NativeSprites::rescale()
 {
     const double scale = m_platform.scale();
-    if (scale == m_scale)
+    const QPoint origin = m_platform.origin();
+    if (scale == m_scale && origin == m_origin)
         return;
     m_scale = scale;
+    m_origin = origin;
     for (auto& [window, r] : m_windows) {
         if (!r.dirty) {
             r.dirty = true;

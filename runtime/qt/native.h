@@ -12,6 +12,7 @@
 #include "runtime/core/platform.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QPoint>
 
 #include <cstdint>
 #include <map>
@@ -48,8 +49,8 @@ public:
 private:
     NativeSprites(QtPlatform& platform, xcb_connection_t* connection, uint32_t root, uint32_t visual, uint8_t depth);
     uint32_t background(const char* picture, int width, int height);
-    // Follows a change of the screen's scale: every window gets its new device size,
-    // place and picture.
+    // Follows a change of the screen's scale or origin: every window gets its new device
+    // size, place and picture.
     void rescale();
     uint32_t atom(const char* name);
     void internAtoms();
@@ -60,6 +61,7 @@ private:
     uint32_t m_visual;
     uint8_t m_depth;
     double m_scale = 1.0;
+    QPoint m_origin; // the primary screen's top-left, in device pixels
     bool m_pending = false;
     uint32_t m_netWmName = 0;
     uint32_t m_utf8String = 0;

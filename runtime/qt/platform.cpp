@@ -16,11 +16,14 @@
 #include <QTimer>
 
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -116,6 +119,21 @@ xcb_connection_t* connection()
     return x11 ? x11->connection() : nullptr;
 }
 
+xcb_screen_t* nthScreen(xcb_connection_t* x, int number)
+{
+    auto screens = xcb_setup_roots_iterator(xcb_get_setup(x));
+    for (int i = 0; i < number && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    return screens.rem ? screens.data : nullptr;
+}
+
+// The root of the screen that Qt's windows are on.
+uint32_t rootWindow(xcb_connection_t* x)
+{
+    xcb_screen_t* screen = nthScreen(x, QtPlatform::screenNumber());
+    return screen ? screen->root : xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+}
+
 detail::WindowEvents* eventsOf(QWidget* widget)
 {
     if (auto* plain = dynamic_cast<PlainWindow*>(widget))
@@ -165,8 +183,11 @@ MapWatcher g_mapWatcher;
 QtPlatform::QtPlatform(Options options)
     : m_app(std::move(options.app))
 {
-    // The default font of the layer's controls: small, like a classic dialog's.
+    // The default font of the layer's controls: small, like a classic dialog's, and as
+    // wide as the one the design's sizes were drawn for (Liberation Sans has Arial's
+    // metrics), so that every caption fits its control; a wider default clips them.
     QFont font = QApplication::font();
+    font.setFamilies({ QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial") });
     font.setPointSize(8);
     QApplication::setFont(font);
     if (!options.spritesAsWidgets)
@@ -208,7 +229,9 @@ detail::ScreenInfo QtPlatform::screen()
     QScreen* screen = QGuiApplication::primaryScreen();
     m_screen = {};
     m_scale = 1.0;
+    m_origin = {};
     if (screen) {
+        m_origin = screen->geometry().topLeft();
         m_screen.width = screen->geometry().width();
         m_screen.height = screen->geometry().height();
         m_screen.dpiX = screen->logicalDotsPerInchX();
@@ -234,6 +257,12 @@ double QtPlatform::scale()
 {
     screen();
     return m_scale > 0 ? m_scale : 1.0;
+}
+
+QPoint QtPlatform::origin()
+{
+    screen();
+    return m_origin;
 }
 
 char16_t QtPlatform::decimalSeparator()
@@ -331,7 +360,7 @@ void QtPlatform::withdraw(QWidget* window)
     // The synthetic unmap tells the window manager the window is withdrawn.
     xcb_unmap_notify_event_t unmap {};
     unmap.response_type = XCB_UNMAP_NOTIFY;
-    unmap.event = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    unmap.event = rootWindow(x);
     unmap.window = id;
     xcb_send_event(x, 0, unmap.event, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
         reinterpret_cast<const char*>(&unmap));
@@ -344,7 +373,7 @@ QMargins QtPlatform::requestFrameExtents(QWidget* window)
     xcb_connection_t* x = connection();
     if (!x || !window)
         return {};
-    const uint32_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    const uint32_t root = rootWindow(x);
     const uint32_t request = internAtom(x, "_NET_REQUEST_FRAME_EXTENTS");
     const uint32_t extents = internAtom(x, "_NET_FRAME_EXTENTS");
     const std::vector<uint32_t> supported = cardinals(x, root, internAtom(x, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096);
@@ -376,6 +405,12 @@ bool QtPlatform::hasX11()
     return connection() != nullptr;
 }
 
+int QtPlatform::screenNumber()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 && x11->display() ? DefaultScreen(x11->display()) : 0;
+}
+
 QMargins QtPlatform::frameExtents(QWidget* window)
 {
     xcb_connection_t* x = connection();
@@ -404,18 +439,85 @@ char* g_argv[] = { g_name, nullptr };
 // paint nothing right on a palette.
 bool trueColour(xcb_connection_t* x, int number)
 {
-    auto screens = xcb_setup_roots_iterator(xcb_get_setup(x));
-    for (int i = 0; i < number && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    if (!screens.rem)
+    const xcb_screen_t* screen = nthScreen(x, number);
+    if (!screen)
         return false;
-    const xcb_screen_t* screen = screens.data;
     for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem; xcb_depth_next(&depths))
         for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals))
             if (visuals.data->visual_id == screen->root_visual)
                 return visuals.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR
                     || visuals.data->_class == XCB_VISUAL_CLASS_DIRECT_COLOR;
     return false;
+}
+
+// A launcher may start the program with a standard stream closed: the X connection would
+// then take its number, and a warning written to the stream would go into the protocol.
+void openStandardStreams()
+{
+    for (int fd = 0; fd <= 2; ++fd)
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF)
+            open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY); // the lowest free number: fd
+}
+
+// A desktop's scale that cannot serve (not a number, not above 0, or so far from 1 that
+// no window fits a screen or one shrinks to nothing) would crash Qt or leave the program
+// without a window: it is ignored, with one line, and the program runs at the scale it
+// would have without it.
+bool usableScale(const QByteArray& text)
+{
+    bool number = false;
+    const double factor = text.toDouble(&number);
+    return number && std::isfinite(factor) && factor >= 0.25 && factor <= 16;
+}
+
+void ignoreScale(const char* what, const char* range = "a number from 0.25 to 16")
+{
+    std::fprintf(stderr, "Morvaline: %s is not a usable scale (%s) and is ignored.\n", what, range);
+}
+
+// Qt's own forms: QT_SCALE_FACTOR a number; QT_SCREEN_SCALE_FACTORS one for each screen,
+// in order or as NAME=FACTOR, separated by ';'; Xft.dpi in the root's resources, read
+// as a number of dots per inch against 96.
+void dropUnusableScales(xcb_connection_t* x, int number)
+{
+    if (const QByteArray factor = qgetenv("QT_SCALE_FACTOR"); !factor.isEmpty() && !usableScale(factor)) {
+        ignoreScale("QT_SCALE_FACTOR");
+        qunsetenv("QT_SCALE_FACTOR");
+    }
+    if (const QByteArray factors = qgetenv("QT_SCREEN_SCALE_FACTORS"); !factors.isEmpty()) {
+        bool usable = true;
+        for (const QByteArray& entry : factors.split(';')) {
+            const qsizetype equals = entry.lastIndexOf('=');
+            if (!entry.isEmpty() && !usableScale(equals > 0 ? entry.mid(equals + 1) : entry))
+                usable = false;
+        }
+        if (!usable) {
+            ignoreScale("QT_SCREEN_SCALE_FACTORS");
+            qunsetenv("QT_SCREEN_SCALE_FACTORS");
+        }
+    }
+    const xcb_screen_t* screen = nthScreen(x, number);
+    if (!screen)
+        return;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(x,
+        xcb_get_property(x, 0, screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 20), nullptr);
+    QByteArray resources;
+    if (reply && reply->format == 8)
+        resources = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+            xcb_get_property_value_length(reply));
+    std::free(reply);
+    for (const QByteArray& line : resources.split('\n')) {
+        if (!line.startsWith("Xft.dpi:"))
+            continue;
+        const QByteArray dpi = line.mid(8).trimmed();
+        bool isNumber = false;
+        if (usableScale(QByteArray::number(dpi.toDouble(&isNumber) / 96, 'g', 17)) && isNumber)
+            continue;
+        ignoreScale("Xft.dpi", "from 24 to 1536 dots per inch");
+        // Qt's logical DPI without Xft.dpi; one the user gives stays.
+        if (qEnvironmentVariableIsEmpty("QT_FONT_DPI"))
+            qputenv("QT_FONT_DPI", "96");
+    }
 }
 
 // Windows must be placed where the program puts them: always X11, which Wayland
@@ -434,6 +536,8 @@ bool choosePlatform()
     xcb_connection_t* probe = xcb_connect(display.constData(), &number);
     const bool opened = !xcb_connection_has_error(probe);
     const bool colours = opened && trueColour(probe, number);
+    if (colours)
+        dropUnusableScales(probe, number);
     xcb_disconnect(probe);
     if (!opened) {
         std::fprintf(stderr,
@@ -498,6 +602,7 @@ std::unique_ptr<Platform> createPlatform(const PlatformOptions& options)
 {
     std::unique_ptr<QApplication> app;
     if (!QApplication::instance()) {
+        qt::openStandardStreams();
         if (!qt::choosePlatform())
             return nullptr;
         qt::applyScalePolicy();

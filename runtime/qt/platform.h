@@ -9,6 +9,7 @@
 #include <QMargins>
 #include <QObject>
 #include <QPixmap>
+#include <QPoint>
 
 #include <map>
 #include <memory>
@@ -50,6 +51,9 @@ public:
     QIcon icon(const char* id);
     // The primary screen's device pixels per logical pixel.
     double scale();
+    // The primary screen's top-left on the desktop, the layer's 0, 0: the same in Qt's
+    // logical pixels and in device pixels (Qt keeps each screen's own origin).
+    QPoint origin();
 
     // Unmaps a window that Qt believes hidden but something outside has mapped.
     static void withdraw(QWidget* window);
@@ -62,6 +66,8 @@ public:
     // learns a frame that comes after the window's last configure only at its next.
     static QMargins frameExtents(QWidget* window);
     static bool hasX11();
+    // The X screen that DISPLAY names, where Qt puts its windows; 0 without X.
+    static int screenNumber();
 
 private:
     std::unique_ptr<QApplication> m_app; // goes last
@@ -69,6 +75,7 @@ private:
     std::unique_ptr<NativeSprites> m_native;
     detail::ScreenInfo m_screen;
     double m_scale = 1.0;
+    QPoint m_origin;
     bool m_screenValid = false;
     QObject m_watcher; // context of the screen connections
     QScreen* m_watched = nullptr;

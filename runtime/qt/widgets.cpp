@@ -40,6 +40,10 @@ bool FormWindow<Base>::event(QEvent* event)
             m_events->activated();
             break;
         case QEvent::Move:
+            if (m_peer)
+                m_peer->moved();
+            m_events->frameChanged();
+            break;
         case QEvent::Resize:
         case QEvent::Expose:
             m_events->frameChanged();
@@ -313,6 +317,7 @@ bool WidgetControl::takesFocus() const
 // WidgetWindow --------------------------------------------------------------------------
 
 WidgetWindow::WidgetWindow(QtPlatform& platform, const detail::WindowTraits& traits, detail::WindowEvents& events)
+    : m_platform(platform)
 {
     using detail::WindowKind;
     QWidget* created = nullptr;
@@ -354,6 +359,7 @@ WidgetWindow::WidgetWindow(QtPlatform& platform, const detail::WindowTraits& tra
     // Only a sizable window may be resized by the user; every other one tells the window
     // manager its fixed size (minimum = maximum), which tiling ones then float.
     m_fixed = traits.kind != WindowKind::Framed;
+    m_frameless = traits.kind == WindowKind::Frameless;
     setGeometry(traits.client, traits.placed);
     // The frame, asked before the first map, so that the first place is the right one.
     m_framed = traits.kind == WindowKind::Dialog || traits.kind == WindowKind::Framed;
@@ -411,7 +417,7 @@ void WidgetWindow::setGeometry(const Rect& client, bool placed)
 QPoint WidgetWindow::clientPos() const
 {
     const QMargins frame = currentFrame();
-    return QPoint(m_client.x + frame.left(), m_client.y + frame.top());
+    return m_platform.origin() + QPoint(m_client.x + frame.left(), m_client.y + frame.top());
 }
 
 void WidgetWindow::show()
@@ -423,6 +429,8 @@ void WidgetWindow::show()
     const bool managed = !m_window->windowFlags().testFlag(Qt::X11BypassWindowManagerHint);
     if (!m_shownOnce && m_fixed && managed)
         m_restatePending = true;
+    if (!m_shownOnce && m_frameless && m_placed)
+        m_returnPending = true;
     m_shownOnce = true;
     m_window->show();
 }
@@ -437,6 +445,20 @@ void WidgetWindow::firstPainted()
     const QRect wanted(m_placed ? clientPos() : m_window->geometry().topLeft(), QSize(m_client.width, m_client.height));
     if (m_window->geometry() != wanted)
         m_window->setGeometry(wanted);
+}
+
+// Some window managers move a window after it is mapped, to a place of their own (awesome's
+// no-overlap placement), and grant a later move: a borderless window that the layer placed,
+// which the user cannot move by a title bar, is put back once.
+void WidgetWindow::moved()
+{
+    if (!m_returnPending || !m_window || !m_window->isVisible() || !m_placed)
+        return;
+    const QRect wanted(clientPos(), QSize(m_client.width, m_client.height));
+    if (m_window->geometry().topLeft() == wanted.topLeft())
+        return;
+    m_returnPending = false;
+    m_window->setGeometry(wanted);
 }
 
 void WidgetWindow::hide()

@@ -82,6 +82,8 @@ public:
     QWidget* widget() const { return m_window; }
     // The first paint after the first show: the window manager has placed the window.
     void firstPainted();
+    // The window is at another place, whoever moved it.
+    void moved();
 
 private:
     // The frame round the window, in logical pixels, as the window manager tells it
@@ -93,14 +95,17 @@ private:
     // Where the client area goes for the outer top-left the layer asked.
     QPoint clientPos() const;
 
+    QtPlatform& m_platform;
     QPointer<QWidget> m_window;
     bool m_fixed = false;
     bool m_framed = false;
     detail::Rect m_client; // as the layer last asked
     bool m_placed = false;
     QMargins m_expected; // what the window manager said it will put round the window
+    bool m_frameless = false;
     bool m_shownOnce = false;
     bool m_restatePending = false;
+    bool m_returnPending = false; // a first move from outside is answered with the layer's place
 };
 
 // A control's widget; each kind shows its text its own way.

@@ -27,6 +27,8 @@ constexpr wchar_t kWindowClass[] = L"MorvalineWindow";
 constexpr wchar_t kSpriteClass[] = L"MorvalineSprite";
 // Control ids start above IDOK and IDCANCEL, which a dialog's keys send.
 constexpr int kFirstControlId = 1000;
+// Posted to a window to ask the window manager again for its place and size.
+constexpr UINT kRestate = WM_APP + 1;
 
 std::wstring wide(const String& text)
 {
@@ -207,7 +209,14 @@ private:
     int m_nextId = kFirstControlId;
     bool m_tracking = false;
     bool m_showing = false; // a show of the layer's own is under way
-    // Sprites: what the handlers asked for, sent by flush().
+    bool m_placing = false; // a move or size of the layer's own is under way
+    // A borderless window managed by the window manager (the stop window), shown once: the
+    // first change of place or size that comes from outside (i3 floats it centred at
+    // 75 x 50) is answered with the layer's place and size once more.
+    bool m_restatePending = false;
+    bool m_shownOnce = false;
+    // Sprites: what the handlers asked for, sent by flush(); other windows: the layer's
+    // last place and size.
     Rect m_wanted;
     bool m_wantedPlaced = false;
     bool m_wantShown = false;
@@ -330,9 +339,13 @@ void Win32Window::setGeometry(const Rect& client, bool placed)
         m_platform.markDirty(this);
         return;
     }
+    m_wanted = client;
+    m_wantedPlaced = placed;
     RECT r = outer(client);
     UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (placed ? 0 : SWP_NOMOVE);
+    m_placing = true;
     SetWindowPos(m_hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, flags);
+    m_placing = false;
 }
 
 void Win32Window::show()
@@ -344,6 +357,9 @@ void Win32Window::show()
     }
     if (IsWindowVisible(m_hwnd))
         return;
+    if (!m_shownOnce && m_kind == WindowKind::Frameless)
+        m_restatePending = true;
+    m_shownOnce = true;
     m_showing = true;
     ShowWindow(m_hwnd, SW_SHOW);
     m_showing = false;
@@ -528,15 +544,27 @@ LRESULT Win32Window::handle(UINT message, WPARAM wp, LPARAM lp)
     case WM_MOUSELEAVE:
         m_tracking = false;
         return 0;
+    case kRestate:
+        setGeometry(m_wanted, m_wantedPlaced);
+        return 0;
     case WM_WINDOWPOSCHANGED: {
         auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
         LRESULT result = byDefault(message, wp, lp);
         // Shown by something else than the layer.
         if ((pos->flags & SWP_SHOWWINDOW) && !m_showing && m_events)
             m_events->mapped();
-        else if (!(pos->flags & SWP_NOMOVE) || !(pos->flags & SWP_NOSIZE))
+        else if (!(pos->flags & SWP_NOMOVE) || !(pos->flags & SWP_NOSIZE)) {
+            if (m_restatePending && !m_showing && !m_placing && IsWindowVisible(m_hwnd)) {
+                m_restatePending = false;
+                const RECT r = outer(m_wanted);
+                // Asked once the window manager's change is through, not inside it.
+                if (pos->cx != r.right - r.left || pos->cy != r.bottom - r.top
+                    || (m_wantedPlaced && (pos->x != r.left || pos->y != r.top)))
+                    PostMessageW(m_hwnd, kRestate, 0, 0);
+            }
             if (m_events)
                 m_events->frameChanged();
+        }
         return result;
     }
     case WM_ERASEBKGND:

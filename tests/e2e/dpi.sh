@@ -28,6 +28,7 @@ mv_yes
 read -r x y w h m _ <<<"$(desk_geometry "$MV_STOP")"
 # 55 x 17 times 1.5, rounded to the nearest pixel
 [ "$x $y $w $h $m" = "0 0 83 26 IsViewable" ] || desk_fail "stop window is ${w}x${h}+${x}+${y} ($m), expected 83x26+0+0"
+mv_check_stop_label
 desk_pointer_to $((DESK_WIDTH - 1)) $((DESK_HEIGHT - 1))
 
 sprites=$DESK_TMP/sprites

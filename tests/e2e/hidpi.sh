@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The program on scaled desktops with openbox: 2560x2048 at Xft.dpi 192 (scale 2) and
 # 1920x1536 at 144 (scale 1.5). At each scale: the wizard's client area is its size times
-# the scale and its frame is centred; the stop window is scaled alike; each sprite window
-# is its design size times the scale in device pixels and shows its picture scaled
+# the scale and its frame is centred; the stop window is scaled alike and shows its whole
+# label; each sprite window is its design size times the scale in device pixels and
+# shows its picture scaled
 # smoothly to fill it (compared with the picture scaled by ImageMagick); the program
 # holds one server pixmap per picture however many windows show it; the loukoums drift
 # 10 logical pixels a tick; the sprites reach the far parts of the screen and wrap at
@@ -113,6 +114,7 @@ hd_case() {
     [ "$x $y" = "0 0" ] || desk_fail "the stop window is at $x,$y, expected 0,0"
     [ "$HD_STOP_W $HD_STOP_H" = "$(scaled 55) $(scaled 17)" ] ||
         desk_fail "the stop window is ${HD_STOP_W}x${HD_STOP_H} at scale $HD_SCALE, expected $(scaled 55)x$(scaled 17)"
+    mv_check_stop_label
     desk_pointer_to $((DESK_WIDTH - 1)) $((DESK_HEIGHT - 1))
     desk_poll 5 hd_all_shown || desk_die "scale $HD_SCALE: $(hd_sprites | wc -l) sprite windows shown, expected 7"
     sizes=$(hd_sprites | awk '{ print $6, $4 "x" $5 }' | sort | uniq -c | awk '{ printf "%s %s %s, ", $1, $2, $3 }')

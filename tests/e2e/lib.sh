@@ -11,6 +11,7 @@ MV_STOP=        # the stop window's id, once shown
 MV_SHOTS=       # when set, a directory that gets a screenshot of each step
 MV_LAST=        # the latest screenshot of the wizard
 MV_STEPS=0      # screenshots taken so far
+MV_LABEL=       # the stop label's words on the screen, as last looked at
 DESK_SHOT_MARGIN=8
 
 # mv_launch APP: starts the program on the desktop (desk_launch); a .exe under Wine,
@@ -85,7 +86,8 @@ mv_yes() {
     MV_STOP=$(desk_wait_window "Stop !" 5) || desk_die "no window titled \"Stop !\" within 5 s of \"Oui\""
 }
 
-# mv_check_stop: the stop window at the top-left corner, 55x17, listed in the task bar.
+# mv_check_stop: the stop window at the top-left corner, 55x17, listed in the task bar,
+# its label whole.
 mv_check_stop() {
     local x y w h m
     read -r x y w h m _ <<<"$(desk_geometry "$MV_STOP")"
@@ -95,6 +97,35 @@ mv_check_stop() {
         desk_fail "stop window is not in the task bar list: $(desk_client_list | tr '\n' ';')"
     read -r _ _ _ _ m _ <<<"$(desk_geometry "$MV_WIZARD")"
     [ "$m" = IsUnMapped ] || desk_fail "the wizard is still shown ($m) after \"Oui\""
+    mv_check_stop_label
+}
+
+# mv_stop_label_whole: the stop window shows its whole label, "Arrêter ça !": on the
+# screen, its dark columns make three words apart by blanks of 3 px or more, the last
+# one (the "!") ending before the window's right edge; a clipped label has two.
+mv_stop_label_whole() {
+    local x y w h
+    read -r x y w h _ <<<"$(desk_geometry "$MV_STOP")"
+    desk_shot "$DESK_TMP/stop-label.png" "${w}x${h}+${x}+${y}" || return 1
+    MV_LABEL=$(convert "$DESK_TMP/stop-label.png" -colorspace gray -threshold 60% -negate -depth 8 txt:- |
+        awk -F'[,: ]+' -v w="$w" 'NR > 1 && /#FFFFFF/ { ink[$1] = 1 }
+            END {
+                n = 0; blank = w
+                for (x = 0; x < w; x++)
+                    if (ink[x]) { if (blank >= 3) start[++n] = x; end[n] = x; blank = 0 } else blank++
+                printf "%d words:", n; for (i = 1; i <= n; i++) printf " %d-%d", start[i], end[i]
+                printf " in %d px\n", w
+                exit !(n == 3 && end[n] < w - 1) }')
+}
+
+# mv_check_stop_label: as mv_stop_label_whole, for up to 5 s, a sprite may pass over it.
+mv_check_stop_label() {
+    MV_LABEL=
+    if desk_poll 5 mv_stop_label_whole; then
+        desk_log "stop label: $MV_LABEL"
+    else
+        desk_fail "the stop window's label is not shown whole: $MV_LABEL"
+    fi
 }
 
 # mv_dblclick_stop DX DY: double-clicks the stop window at DX DY from its top-left

@@ -28,11 +28,13 @@ description=$(field Description)
 grep -q '^ Morvaline is a small desktop amusement' <<<"$description" || fail "no English description"
 grep -q '^ Morvaline est un petit programme' <<<"$description" || fail "no French description"
 
-# Depends is what dpkg-shlibdeps makes of the packaged program, nothing more or less.
+# Depends is what dpkg-shlibdeps makes of the packaged program and the controls' font,
+# nothing more or less.
 mkdir -p "$tmp/shlibdeps/debian" && touch "$tmp/shlibdeps/debian/control"
 expected=$(cd "$tmp/shlibdeps" && dpkg-shlibdeps -O "$tmp/root/usr/games/morvaline" 2>/dev/null |
     sed -n 's/^shlibs:Depends=//p')
 [ -n "$expected" ] || fail "dpkg-shlibdeps finds no dependency of the packaged program"
+expected="fonts-liberation, $expected"
 [ "$(field Depends)" = "$expected" ] ||
     fail "Depends is '$(field Depends)', dpkg-shlibdeps says '$expected'"
 grep -q 'libqt6widgets6' <<<"$expected" || fail "Depends lacks Qt Widgets: $expected"
