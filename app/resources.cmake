@@ -60,13 +60,14 @@ if(UNIX AND NOT APPLE)
   install(FILES "${morvaline_metainfo}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 
   # Manual pages are installed compressed; -n keeps the date out, so builds are alike.
+  # The page's date and version are the project's.
   find_program(MORVALINE_GZIP gzip REQUIRED)
-  set(morvaline_man "${CMAKE_CURRENT_BINARY_DIR}/morvaline.6.gz")
+  set(morvaline_man "${CMAKE_CURRENT_BINARY_DIR}/man/morvaline.6.gz")
+  configure_file("${CMAKE_CURRENT_LIST_DIR}/morvaline.6.in" "${CMAKE_CURRENT_BINARY_DIR}/man/morvaline.6" @ONLY)
   add_custom_command(
     OUTPUT "${morvaline_man}"
-    COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_CURRENT_LIST_DIR}/morvaline.6" "${CMAKE_CURRENT_BINARY_DIR}/morvaline.6"
-    COMMAND "${MORVALINE_GZIP}" -9nf "${CMAKE_CURRENT_BINARY_DIR}/morvaline.6"
-    DEPENDS "${CMAKE_CURRENT_LIST_DIR}/morvaline.6"
+    COMMAND "${MORVALINE_GZIP}" -9nkf "${CMAKE_CURRENT_BINARY_DIR}/man/morvaline.6"
+    DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/man/morvaline.6"
     COMMENT "Compressing the manual page"
     VERBATIM)
   add_custom_target(morvaline_man ALL DEPENDS "${morvaline_man}")

@@ -7,7 +7,7 @@ find_package(Qt6 REQUIRED COMPONENTS Core)
 add_executable(morvaline_frame_probe ${CMAKE_CURRENT_LIST_DIR}/frame_probe.cpp)
 target_link_libraries(morvaline_frame_probe PRIVATE morvaline_wizard Qt6::Core)
 
-foreach(script wizard run stop faults pictures races hidpi tiling display)
+foreach(script wizard run stop stop_action faults pictures races hidpi tiling display)
   add_test(NAME e2e_${script}
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${script}.sh $<TARGET_FILE:morvaline>)
   set_tests_properties(e2e_${script} PROPERTIES LABELS e2e RUN_SERIAL TRUE TIMEOUT 120)
@@ -17,3 +17,5 @@ endforeach()
 add_test(NAME e2e_centring
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/centring.sh $<TARGET_FILE:morvaline_frame_probe>)
 set_tests_properties(e2e_centring PROPERTIES LABELS e2e RUN_SERIAL TRUE TIMEOUT 120)
+# Where no PID namespace can be made, the Stop action is not tried.
+set_tests_properties(e2e_stop_action PROPERTIES SKIP_RETURN_CODE 77)

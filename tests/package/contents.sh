@@ -67,6 +67,8 @@ zcat "$tmp/root/usr/share/doc/morvaline/changelog.gz" 2>/dev/null | head -n 1 | 
 if [ -n "$metainfo" ]; then
     grep -qF "<release version=\"$version\"" "$tmp/root/$metainfo" || fail "the AppStream release is not $version"
 fi
+zcat "$tmp/root/usr/share/man/man6/morvaline.6.gz" 2>/dev/null | head -n 1 | grep -qF "\"Morvaline $version\"" ||
+    fail "the manual page is not of version $version"
 
 # --no-net: the screenshots' and the home page's addresses are not fetched. Warnings fail.
 appstreamcli validate-tree --no-net --pedantic "$tmp/root" || fail "appstreamcli validate-tree rejects the package's AppStream data"
