@@ -26,7 +26,7 @@ if(WIN32)
   # through the include path.
   target_include_directories(morvaline PRIVATE "${CMAKE_CURRENT_BINARY_DIR}" "${PROJECT_SOURCE_DIR}")
   set_source_files_properties("${CMAKE_CURRENT_LIST_DIR}/morvaline.rc" PROPERTIES
-    OBJECT_DEPENDS "${morvaline_icon_image};${CMAKE_CURRENT_LIST_DIR}/morvaline.manifest;${PROJECT_SOURCE_DIR}/sprites/FImage.gif;${PROJECT_SOURCE_DIR}/sprites/FImage2.gif")
+    OBJECT_DEPENDS "${morvaline_icon_image};${MORVALINE_GENERATED}/morvaline.exe.manifest;${MORVALINE_GENERATED}/morvaline_version.h;${PROJECT_SOURCE_DIR}/sprites/FImage.gif;${PROJECT_SOURCE_DIR}/sprites/FImage2.gif")
   set_source_files_properties("${morvaline_icon_image}" PROPERTIES HEADER_FILE_ONLY ON)
 endif()
 
