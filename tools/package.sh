@@ -19,15 +19,18 @@ case "${1:-}" in
 esac
 mkdir -p "$dist"
 
+# The same downloads from the same sources, whenever they are made: every time stamp in
+# them is the release day's (CPack, gzip and binutils read SOURCE_DATE_EPOCH).
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  release_date=$(sed -n 's/^set(MORVALINE_RELEASE_DATE \([0-9-]*\))$/\1/p' "$root/CMakeLists.txt")
+  [ -n "$release_date" ] || { echo "no MORVALINE_RELEASE_DATE in CMakeLists.txt" >&2; exit 1; }
+  SOURCE_DATE_EPOCH=$(date -u -d "$release_date 12:00" +%s)
+fi
+export SOURCE_DATE_EPOCH
+
 if ((deb)); then
   source "$root/tools/packages.sh"
   install_missing "${program_packages[@]}" dpkg-dev file
-
-  # The same package from the same sources, whenever and wherever it is built: every
-  # time stamp in it is the release day's (CPack and gzip read SOURCE_DATE_EPOCH).
-  release_date=$(sed -n 's/^set(MORVALINE_RELEASE_DATE \([0-9-]*\))$/\1/p' "$root/CMakeLists.txt")
-  [ -n "$release_date" ] || { echo "no MORVALINE_RELEASE_DATE in CMakeLists.txt" >&2; exit 1; }
-  export SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(date -u -d "$release_date 12:00" +%s)}"
 
   # The package preset (no tests, /usr/games as Debian Policy 11.11 wants for games, the
   # build type None that adds no flags of its own) with Debian's compiler and linker

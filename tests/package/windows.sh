@@ -3,7 +3,8 @@
 # tools/build-windows.sh it says in one line that it skips it and writes nothing; with
 # one (here a stand-in that links a tiny Windows program with symbols where the real build
 # puts the program) it puts the program, stripped of its symbols, into dist/ beside a
-# checksum that sha256sum -c accepts, and a failing build fails it.
+# checksum that sha256sum -c accepts, the same whenever it is made; and a failing build
+# fails it.
 # Usage: windows.sh path/to/repository
 set -u
 source_root=${1:?usage: windows.sh path/to/repository}
@@ -14,6 +15,8 @@ fail() {
 }
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/package-windows.XXXXXX")
+# As package.sh takes it from the release date of the tree (which the scratch trees lack).
+export SOURCE_DATE_EPOCH=1797940800
 trap 'rm -rf "$tmp"' EXIT
 
 # tree NAME: a scratch tree with the packaging script and its helper.
@@ -46,6 +49,8 @@ out=$(bash "$root/tools/package.sh" --windows 2>&1) || fail "with a build script
 symbols() { x86_64-w64-mingw32-objdump -t "$1" | grep -c '^\[ *[0-9]'; }
 built=$root/build-windows/app/morvaline.exe
 (($(symbols "$built") > 0)) || fail "the stand-in program has no symbols to strip"
+# A second later: the time stamp in the program's header is not the time of the strip.
+sleep 1
 mkdir -p "$tmp/stripped" && x86_64-w64-mingw32-strip -o "$tmp/stripped/morvaline.exe" "$built"
 cmp -s "$tmp/stripped/morvaline.exe" "$root/dist/morvaline.exe" ||
     fail "dist/morvaline.exe is not the program the build script made, stripped"
