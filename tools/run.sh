@@ -11,7 +11,7 @@ install_missing "${program_packages[@]}"
 (cd "$root" && cmake --preset release -B "$build" >/dev/null)
 cmake --build "$build" --target morvaline -j "$(nproc)"
 if [ -z "${DISPLAY:-}" ]; then
-  echo "There is no X display to show Morvaline on (DISPLAY is not set); to run it on a virtual one: xvfb-run -s '-screen 0 1280x1024x24' $build/app/morvaline"
+  echo "There is no X display to show Morvaline on (DISPLAY is not set); to run it on a virtual one: xvfb-run -a -s '-screen 0 1280x1024x24' $build/app/morvaline"
   exit 1
 fi
 exec "$build/app/morvaline"
