@@ -21,6 +21,13 @@ set_tests_properties(package_deb PROPERTIES FIXTURES_SETUP morvaline_deb TIMEOUT
 add_test(NAME package_lintian
   COMMAND bash -c [[out=$(lintian -I --pedantic --fail-on error,warning,info,pedantic "$1") || exit 1
                     [ -z "$out" ] || { echo "$out"; exit 1; }]] lintian "${morvaline_deb}")
+# The package's build (BUILD_TESTING off) compiles the program and no test code.
+add_test(NAME package_no_test_code
+  COMMAND bash -c [[objects=$(cd "$1" && find . -name '*.o') || exit 1
+                    grep -q '/main\.cpp\.o$' <<<"$objects" || { echo "no program in $1"; exit 1; }
+                    tests=$(grep -E '/tests?/|test_|testing' <<<"$objects")
+                    [ -z "$tests" ] || { echo "test code compiled for the package: $tests"; exit 1; }]]
+          no_test_code "${CMAKE_CURRENT_BINARY_DIR}/package/build")
 # Built again in another folder, the package is the same to the byte.
 add_test(NAME package_reproducible
   COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/reproducible.sh" "${PROJECT_SOURCE_DIR}" "${morvaline_deb}"
@@ -29,7 +36,7 @@ add_test(NAME package_contents
   COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/contents.sh" "${morvaline_deb}" "${PROJECT_VERSION}")
 add_test(NAME package_install
   COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/install.sh" "${morvaline_deb}")
-set_tests_properties(package_lintian package_contents package_install package_reproducible PROPERTIES
+set_tests_properties(package_lintian package_contents package_install package_reproducible package_no_test_code PROPERTIES
   FIXTURES_REQUIRED morvaline_deb)
 set_tests_properties(package_reproducible PROPERTIES TIMEOUT 900)
 set_tests_properties(package_install PROPERTIES
@@ -41,5 +48,5 @@ add_test(NAME package_windows
 add_test(NAME package_lock
   COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/lock.sh" "${PROJECT_SOURCE_DIR}")
 
-set_tests_properties(package_deb package_lintian package_contents package_windows package_reproducible package_lock PROPERTIES
+set_tests_properties(package_deb package_lintian package_contents package_windows package_reproducible package_lock package_no_test_code PROPERTIES
   LABELS package)
