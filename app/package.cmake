@@ -28,8 +28,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps reads the libraries the program links against; Qt's X11 platform and
 # image format plugins, loaded at run time, come with libqt6gui6, which that finds.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The controls' font, which their sizes are drawn for.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+# The controls' font, which their sizes are drawn for; pkill for the desktop entry's
+# Stop action.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, procps")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
@@ -55,5 +56,8 @@ add_custom_command(
 add_custom_target(morvaline_changelog ALL DEPENDS "${morvaline_changelog}.gz")
 install(FILES "${PROJECT_SOURCE_DIR}/app/copyright" "${morvaline_changelog}.gz"
         DESTINATION "${morvaline_docdir}")
+# What lintian says that is not so, each with its reason.
+install(FILES "${PROJECT_SOURCE_DIR}/app/lintian-overrides"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides" RENAME morvaline)
 
 include(CPack)

@@ -26,34 +26,48 @@ if(WIN32)
   # through the include path.
   target_include_directories(morvaline PRIVATE "${CMAKE_CURRENT_BINARY_DIR}" "${PROJECT_SOURCE_DIR}")
   set_source_files_properties("${CMAKE_CURRENT_LIST_DIR}/morvaline.rc" PROPERTIES
-    OBJECT_DEPENDS "${morvaline_icon_image};${CMAKE_CURRENT_LIST_DIR}/morvaline.manifest;${PROJECT_SOURCE_DIR}/sprites/FImage.gif;${PROJECT_SOURCE_DIR}/sprites/FImage2.gif")
+    OBJECT_DEPENDS "${morvaline_icon_image};${MORVALINE_GENERATED}/morvaline.exe.manifest;${MORVALINE_GENERATED}/morvaline_version.h;${PROJECT_SOURCE_DIR}/sprites/FImage.gif;${PROJECT_SOURCE_DIR}/sprites/FImage2.gif")
   set_source_files_properties("${morvaline_icon_image}" PROPERTIES HEADER_FILE_ONLY ON)
 endif()
 
 if(UNIX AND NOT APPLE)
   include(GNUInstallDirs)
   install(TARGETS morvaline RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  # A stripped install (cmake --install --strip, CPack's) also drops the compiler's
+  # .comment and the .note section, as Debian's dh_strip does.
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/morvaline\"
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
   install(FILES "${CMAKE_CURRENT_LIST_DIR}/morvaline.desktop"
           DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+  # The icon at the theme's sizes: the 32 px art, and the same enlarged (tools/draw_pictures.py).
   install(FILES "${CMAKE_CURRENT_LIST_DIR}/morvaline.png"
           DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps")
+  foreach(size 48 64 128 256)
+    install(FILES "${CMAKE_CURRENT_LIST_DIR}/icons/morvaline-${size}.png"
+            DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps"
+            RENAME morvaline.png)
+  endforeach()
 
   # AppStream data for software centres. An AppStream id must be a reverse domain name:
-  # this one follows the placeholder home page and changes with it.
+  # this one is a placeholder until the project has a home, and changes with it.
   set(MORVALINE_APPSTREAM_ID org.example.morvaline)
-  set(MORVALINE_TOUR_URL "${PROJECT_HOMEPAGE_URL}/raw/main/docs/tour")
   set(morvaline_metainfo "${CMAKE_CURRENT_BINARY_DIR}/${MORVALINE_APPSTREAM_ID}.metainfo.xml")
   configure_file("${CMAKE_CURRENT_LIST_DIR}/morvaline.metainfo.xml.in" "${morvaline_metainfo}" @ONLY)
   install(FILES "${morvaline_metainfo}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 
   # Manual pages are installed compressed; -n keeps the date out, so builds are alike.
+  # The page's date and version are the project's.
   find_program(MORVALINE_GZIP gzip REQUIRED)
-  set(morvaline_man "${CMAKE_CURRENT_BINARY_DIR}/morvaline.6.gz")
+  set(morvaline_man "${CMAKE_CURRENT_BINARY_DIR}/man/morvaline.6.gz")
+  configure_file("${CMAKE_CURRENT_LIST_DIR}/morvaline.6.in" "${CMAKE_CURRENT_BINARY_DIR}/man/morvaline.6" @ONLY)
   add_custom_command(
     OUTPUT "${morvaline_man}"
-    COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_CURRENT_LIST_DIR}/morvaline.6" "${CMAKE_CURRENT_BINARY_DIR}/morvaline.6"
-    COMMAND "${MORVALINE_GZIP}" -9nf "${CMAKE_CURRENT_BINARY_DIR}/morvaline.6"
-    DEPENDS "${CMAKE_CURRENT_LIST_DIR}/morvaline.6"
+    COMMAND "${MORVALINE_GZIP}" -9nkf "${CMAKE_CURRENT_BINARY_DIR}/man/morvaline.6"
+    DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/man/morvaline.6"
     COMMENT "Compressing the manual page"
     VERBATIM)
   add_custom_target(morvaline_man ALL DEPENDS "${morvaline_man}")

@@ -37,10 +37,12 @@ add_custom_command(
 add_custom_command(
   OUTPUT "${morvaline_res_file}"
   COMMAND "${MORVALINE_WINDRES}" ${morvaline_windres_preprocessor}
-          "--include-dir=${morvaline_res_dir}" "--include-dir=${PROJECT_SOURCE_DIR}"
+          "--include-dir=${morvaline_res_dir}" "--include-dir=${MORVALINE_GENERATED}"
+          "--include-dir=${PROJECT_SOURCE_DIR}"
           --input-format=rc --output-format=res
           "--input=${morvaline_rc}" "--output=${morvaline_res_file}"
-  DEPENDS "${morvaline_rc}" "${morvaline_res_image}" "${PROJECT_SOURCE_DIR}/app/morvaline.manifest"
+  DEPENDS "${morvaline_rc}" "${morvaline_res_image}" "${MORVALINE_GENERATED}/morvaline.exe.manifest"
+          "${MORVALINE_GENERATED}/morvaline_version.h"
           "${PROJECT_SOURCE_DIR}/sprites/FImage.gif" "${PROJECT_SOURCE_DIR}/sprites/FImage2.gif"
   COMMENT "Compiling morvaline.rc with windres"
   VERBATIM)
@@ -51,7 +53,8 @@ target_link_libraries(test_resources PRIVATE GTest::gtest_main)
 target_compile_definitions(test_resources PRIVATE
   "MORVALINE_RES_FILE=\"${morvaline_res_file}\""
   "MORVALINE_ICON_FILE=\"${morvaline_ico}\""
-  "MORVALINE_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}\"")
+  "MORVALINE_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}\""
+  "MORVALINE_MANIFEST_FILE=\"${MORVALINE_GENERATED}/morvaline.exe.manifest\"")
 add_dependencies(test_resources morvaline_test_res)
 gtest_discover_tests(test_resources)
 

@@ -448,9 +448,9 @@ TEST_P(CompiledResources, ManifestAndPicturesAreTheirFiles) {
     const char* file;
   };
   const Case cases[] = {
-      {kRtManifest, nullptr, "app/morvaline.manifest"},
-      {kRtRcData, "FIMAGE", "sprites/FImage.gif"},
-      {kRtRcData, "FIMAGE2", "sprites/FImage2.gif"},
+      {kRtManifest, nullptr, MORVALINE_MANIFEST_FILE},
+      {kRtRcData, "FIMAGE", MORVALINE_SOURCE_DIR "/sprites/FImage.gif"},
+      {kRtRcData, "FIMAGE2", MORVALINE_SOURCE_DIR "/sprites/FImage2.gif"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -464,7 +464,7 @@ TEST_P(CompiledResources, ManifestAndPicturesAreTheirFiles) {
     const Resource* res = findResource(c.type, id);
     ASSERT_NE(res, nullptr);
     EXPECT_EQ(res->language, kLangNeutral);
-    EXPECT_TRUE(res->data == readFile(std::string(MORVALINE_SOURCE_DIR "/") + c.file))
+    EXPECT_TRUE(res->data == readFile(c.file))
         << res->data.size() << " bytes differ from the file";
   }
 }
@@ -536,6 +536,7 @@ TEST_P(CompiledResources, VersionResourceIsFrenchVersion1_01) {
   const std::map<std::string, std::string> expected{
       {"CompanyName", "Vastrel"},          {"FileDescription", "Morvaline"},
       {"FileVersion", "1.01"},             {"InternalName", "Morvaline"},
+      {"LegalCopyright", "Copyright (C) 2026 The Morvaline developers"},
       {"OriginalFilename", "Morvaline.exe"}, {"ProductName", "Morvaline"},
       {"ProductVersion", "1.01"},
   };

@@ -68,7 +68,7 @@ add_custom_command(
 target_sources(test_win32 PRIVATE "${PROJECT_SOURCE_DIR}/app/morvaline.rc" "${test_rci}")
 target_include_directories(test_win32 PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/test-resources")
 set_source_files_properties("${PROJECT_SOURCE_DIR}/app/morvaline.rc" PROPERTIES
-  OBJECT_DEPENDS "${test_rci};${PROJECT_SOURCE_DIR}/app/morvaline.manifest;${PROJECT_SOURCE_DIR}/sprites/FImage.gif;${PROJECT_SOURCE_DIR}/sprites/FImage2.gif")
+  OBJECT_DEPENDS "${test_rci};${MORVALINE_GENERATED}/morvaline.exe.manifest;${MORVALINE_GENERATED}/morvaline_version.h;${PROJECT_SOURCE_DIR}/sprites/FImage.gif;${PROJECT_SOURCE_DIR}/sprites/FImage2.gif")
 set_source_files_properties("${test_rci}" PROPERTIES HEADER_FILE_ONLY ON)
 
 # The resources read back from the .res file and from the program itself.

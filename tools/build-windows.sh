@@ -18,6 +18,6 @@ windows_packages=(
 source "$root/tools/packages.sh"
 install_missing "${windows_packages[@]}"
 
-cmake -S "$root" -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release >/dev/null
+# The windows preset: the toolchain file cmake/mingw-w64.cmake, a release build.
+(cd "$root" && cmake --preset windows -B "$windows_build" >/dev/null)
 cmake --build "$windows_build" -j "${MORVALINE_JOBS:-$(nproc)}"

@@ -4,7 +4,8 @@
 Usage: draw_pictures.py [REPO_ROOT]   (default: the parent of this folder)
 
 Writes sprites/FImage.gif, sprites/FImage2.gif, app/FMorvaline.ico,
-app/morvaline.png and 4x previews in docs/images/. The GIF and ICO encoders
+app/morvaline.png, its larger sizes app/icons/morvaline-SIZE.png and 4x
+previews in docs/images/. The GIF and ICO encoders
 are our own so that every byte of the stored forms is under control; PIL is
 used only for drawing, filtering and the PNG files. Output is deterministic.
 """
@@ -655,12 +656,30 @@ def preview(im, path):
     im.resize((im.width * 4, im.height * 4), Image.NEAREST).save(path, optimize=True)
 
 
+# The icon theme's sizes beyond the art's 32 px. The art is enlarged by a whole factor,
+# nearest neighbour, so that it stays crisp; 48 is no whole multiple of 32, so there the
+# art keeps its size, centred.
+ICON_SIZES = (48, 64, 128, 256)
+
+
+def icon_at(icon, size):
+    factor = size // icon.width
+    art = icon.resize((icon.width * factor, icon.height * factor), Image.NEAREST)
+    canvas = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    canvas.paste(art, ((size - art.width) // 2, (size - art.height) // 2))
+    return canvas
+
+
 def main(argv):
     root = argv[1] if len(argv) > 1 else os.path.dirname(
         os.path.dirname(os.path.abspath(__file__)))
     write(os.path.join(root, "app", "FMorvaline.ico"), ico_bytes())
     icon = icon_rgba()
     icon.save(os.path.join(root, "app", "morvaline.png"), optimize=True)
+    os.makedirs(os.path.join(root, "app", "icons"), exist_ok=True)
+    for size in ICON_SIZES:
+        icon_at(icon, size).save(os.path.join(root, "app", "icons", "morvaline-%d.png" % size),
+                                 optimize=True)
     preview(icon, os.path.join(root, "docs", "images", "icon-4x.png"))
 
     sprites = (

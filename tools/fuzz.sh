@@ -15,8 +15,7 @@ packages=(clang libclang-rt-14-dev cmake make qt6-base-dev libgl-dev)
 source "$root/tools/packages.sh"
 install_missing "${packages[@]}"
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DMORVALINE_FUZZ=ON -DMORVALINE_TESTS=OFF >/dev/null
+(cd "$root" && cmake --preset fuzz -B "$build" >/dev/null)
 cmake --build "$build" --target "${targets[@]}" -j "$(nproc)"
 
 export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Writes the downloads into dist/: the Debian package, made by CPack from the install
 # rules in a release build of its own (build-package/), and, when tools/build-windows.sh
-# is in the tree, the Windows program with its SHA-256 checksum.
+# is in the tree, the Windows program, stripped, with its SHA-256 checksum.
 # Usage: tools/package.sh [--deb | --windows]   (one of the two only; both by default)
 # MORVALINE_DIST and MORVALINE_PACKAGE_BUILD choose other folders.
 set -euo pipefail
@@ -19,24 +19,27 @@ case "${1:-}" in
 esac
 mkdir -p "$dist"
 
-if ((deb)); then
-  packages=(
-    g++ make cmake pkg-config
-    qt6-base-dev libgl-dev libxcb1-dev libx11-dev
-    dpkg-dev file
-  )
-  source "$root/tools/packages.sh"
-  install_missing "${packages[@]}"
+# The same downloads from the same sources, whenever they are made: every time stamp in
+# them is the release day's (CPack, gzip and binutils read SOURCE_DATE_EPOCH).
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  release_date=$(sed -n 's/^set(MORVALINE_RELEASE_DATE \([0-9-]*\))$/\1/p' "$root/CMakeLists.txt")
+  [ -n "$release_date" ] || { echo "no MORVALINE_RELEASE_DATE in CMakeLists.txt" >&2; exit 1; }
+  SOURCE_DATE_EPOCH=$(date -u -d "$release_date 12:00" +%s)
+fi
+export SOURCE_DATE_EPOCH
 
-  # Debian's compiler and linker flags, as its own packages are built (from the root, so
-  # that the build path is mapped to "."); the build type None adds none of its own, and
-  # CPack strips the program. Debian Policy 11.11: the programs of games go to /usr/games,
-  # their manual pages to section 6.
-  flag() { (cd "$root" && dpkg-buildflags --get "$1"); }
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=None \
-    -DCMAKE_CXX_FLAGS="$(flag CPPFLAGS) $(flag CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(flag LDFLAGS)" \
-    -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
-    -DMORVALINE_TESTS=OFF -DMORVALINE_BENCH=OFF -DMORVALINE_FUZZ=OFF >/dev/null
+if ((deb)); then
+  source "$root/tools/packages.sh"
+  install_missing "${program_packages[@]}" dpkg-dev file
+
+  # The package preset (no tests, /usr/games as Debian Policy 11.11 wants for games, the
+  # build type None that adds no flags of its own) with Debian's compiler and linker
+  # flags, as its own packages are built, every hardening feature on (bindnow among them,
+  # as lintian asks). The source and the build folder are both mapped to "." so that no
+  # path of this machine reaches the program; CPack strips it.
+  flag() { (cd "$root" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"); }
+  (cd "$root" && cmake --preset package -B "$build" \
+    -DCMAKE_CXX_FLAGS="$(flag CPPFLAGS) $(flag CXXFLAGS) -ffile-prefix-map=$build=." -DCMAKE_EXE_LINKER_FLAGS="$(flag LDFLAGS)" >/dev/null)
   cmake --build "$build" -j 2
 
   rm -f "$build"/cpack/morvaline_*.deb "$dist"/morvaline_*.deb
@@ -54,7 +57,8 @@ if ((windows)); then
     bash "$root/tools/build-windows.sh"
     exe="$root/build-windows/app/morvaline.exe"
     [ -f "$exe" ] || { echo "tools/build-windows.sh did not make $exe" >&2; exit 1; }
-    cp "$exe" "$dist/morvaline.exe"
+    # Without its symbols: 0.4 MB to download instead of 1.1 MB; the resources stay.
+    x86_64-w64-mingw32-strip -o "$dist/morvaline.exe" "$exe"
     # Checked with: sha256sum -c morvaline.exe.sha256, in the folder of both.
     (cd "$dist" && sha256sum morvaline.exe >morvaline.exe.sha256)
     echo "Windows program: $dist/morvaline.exe, checksum in $dist/morvaline.exe.sha256"

@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts Morvaline on the current X display.
+# Installs what building and running Morvaline need, builds the program alone (the release
+# preset, into build-release/) and starts it on the current X display.
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-source "$here/setup.sh"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${MORVALINE_RELEASE_BUILD:-$root/build-release}"
+
+source "$root/tools/packages.sh"
+install_missing "${program_packages[@]}"
+
+(cd "$root" && cmake --preset release -B "$build" >/dev/null)
+cmake --build "$build" --target morvaline -j "$(nproc)"
 if [ -z "${DISPLAY:-}" ]; then
-  echo "There is no X display to show Morvaline on (DISPLAY is not set); to run it on a virtual one: xvfb-run -s '-screen 0 1280x1024x24' $build/app/morvaline"
+  echo "There is no X display to show Morvaline on (DISPLAY is not set); to run it on a virtual one: xvfb-run -a -s '-screen 0 1280x1024x24' $build/app/morvaline"
   exit 1
 fi
 exec "$build/app/morvaline"

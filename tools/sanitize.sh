@@ -14,18 +14,14 @@ for package in g++ cmake qt6-base-dev libgtest-dev; do
     { echo "missing package $package: run tools/setup.sh first" >&2; exit 2; }
 done
 
-flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
-
 # Reports abort the process, so the test that hit one fails. Test discovery runs the
 # test programs at build time, so these hold for the build as well.
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVALINE_FUZZ=OFF \
-  -DCMAKE_CXX_FLAGS="$flags" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+# The asan preset: the sanitizers in the compiler's and the linker's flags.
+(cd "$root" && cmake --preset asan -B "$build" >/dev/null)
 cmake --build "$build" -j "$(nproc)"
 
 # The package tests build and install a package of their own: nothing to sanitize there.

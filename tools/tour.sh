@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of a run for the documentation: a PNG of each wizard step, cropped to the
-# wizard, and an animated GIF of the sprites after "Oui" (3 penguins, 5 loukoums).
+# wizard, and an animated GIF of the sprites after "Oui" (3 penguins, 5 loukoums). Of the
+# Windows program (a .exe, run under Wine), its welcome and one frame of its sprites:
+# windows-welcome.png and windows-sprites.png.
 # Usage: tools/tour.sh [output directory, default docs/tour] [program, default build/app/morvaline]
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -36,9 +38,18 @@ done
 mv_dblclick_stop 27 8
 mv_check_ended 3
 
-for shot in "$MV_SHOTS"/*.png; do
-    convert "$shot" -strip "$out/wizard-$(basename "$shot")" || desk_die "cannot write $out"
-done
-convert -delay 10 -loop 0 "$DESK_TMP"/frames/*.miff -resize 640x512 -strip \
-    -layers Optimize "$out/sprites.gif" || desk_die "cannot write $out/sprites.gif"
+case $app in
+*.exe)
+    convert "$MV_SHOTS/1-welcome.png" -strip "$out/windows-welcome.png" || desk_die "cannot write $out"
+    convert "$DESK_TMP/frames/$(printf '%03d' $((frames / 2))).miff" -resize 640x512 -strip \
+        "$out/windows-sprites.png" || desk_die "cannot write $out/windows-sprites.png"
+    ;;
+*)
+    for shot in "$MV_SHOTS"/*.png; do
+        convert "$shot" -strip "$out/wizard-$(basename "$shot")" || desk_die "cannot write $out"
+    done
+    convert -delay 10 -loop 0 "$DESK_TMP"/frames/*.miff -resize 640x512 -strip \
+        -layers Optimize "$out/sprites.gif" || desk_die "cannot write $out/sprites.gif"
+    ;;
+esac
 ls -l "$out"

@@ -28,15 +28,14 @@ description=$(field Description)
 grep -q '^ Morvaline is a small desktop amusement' <<<"$description" || fail "no English description"
 grep -q '^ Morvaline est un petit programme' <<<"$description" || fail "no French description"
 
-# Depends is what dpkg-shlibdeps makes of the packaged program and the controls' font,
-# nothing more or less.
+# Depends is what dpkg-shlibdeps makes of the packaged program, the controls' font and
+# procps (pkill, for the desktop entry's Stop action), nothing more or less.
 mkdir -p "$tmp/shlibdeps/debian" && touch "$tmp/shlibdeps/debian/control"
 expected=$(cd "$tmp/shlibdeps" && dpkg-shlibdeps -O "$tmp/root/usr/games/morvaline" 2>/dev/null |
     sed -n 's/^shlibs:Depends=//p')
 [ -n "$expected" ] || fail "dpkg-shlibdeps finds no dependency of the packaged program"
-expected="fonts-liberation, $expected"
-[ "$(field Depends)" = "$expected" ] ||
-    fail "Depends is '$(field Depends)', dpkg-shlibdeps says '$expected'"
+[ "$(field Depends)" = "fonts-liberation, procps, $expected" ] ||
+    fail "Depends is '$(field Depends)', expected fonts-liberation, procps and what dpkg-shlibdeps says: '$expected'"
 grep -q 'libqt6widgets6' <<<"$expected" || fail "Depends lacks Qt Widgets: $expected"
 
 # Every file, and nothing else: the program in /usr/games (Debian Policy 11.11), the rest
@@ -47,9 +46,14 @@ wanted=$(sort <<EOF_FILES
 usr/games/morvaline
 usr/share/applications/morvaline.desktop
 usr/share/icons/hicolor/32x32/apps/morvaline.png
+usr/share/icons/hicolor/48x48/apps/morvaline.png
+usr/share/icons/hicolor/64x64/apps/morvaline.png
+usr/share/icons/hicolor/128x128/apps/morvaline.png
+usr/share/icons/hicolor/256x256/apps/morvaline.png
 usr/share/man/man6/morvaline.6.gz
 usr/share/doc/morvaline/copyright
 usr/share/doc/morvaline/changelog.gz
+usr/share/lintian/overrides/morvaline
 ${metainfo:-usr/share/metainfo/(an AppStream file)}
 EOF_FILES
 )
@@ -63,10 +67,50 @@ zcat "$tmp/root/usr/share/doc/morvaline/changelog.gz" 2>/dev/null | head -n 1 | 
 if [ -n "$metainfo" ]; then
     grep -qF "<release version=\"$version\"" "$tmp/root/$metainfo" || fail "the AppStream release is not $version"
 fi
+zcat "$tmp/root/usr/share/man/man6/morvaline.6.gz" 2>/dev/null | head -n 1 | grep -qF "\"Morvaline $version\"" ||
+    fail "the manual page is not of version $version"
 
 # --no-net: the screenshots' and the home page's addresses are not fetched. Warnings fail.
 appstreamcli validate-tree --no-net --pedantic "$tmp/root" || fail "appstreamcli validate-tree rejects the package's AppStream data"
 desktop-file-validate "$tmp/root/usr/share/applications/morvaline.desktop" || fail "desktop-file-validate rejects the desktop entry"
+
+# A software centre's catalogue made from the package's tree, as a distribution makes it,
+# lists the component with its icon in the sizes the centres show, and has no issue.
+if [ -n "$metainfo" ]; then
+    id=$(sed -n 's|.*<id>\(.*\)</id>.*|\1|p' "$tmp/root/$metainfo")
+    report=$(appstreamcli compose --no-net --no-color --print-report=full --result-root="$tmp/catalogue" \
+        --origin=morvaline "$tmp/root" 2>&1) || fail "appstreamcli compose fails on the package's tree: $report"
+    grep -qE '^ *[EWI]: ' <<<"$report" && fail "appstreamcli compose reports issues: $report"
+    catalogue=$(zcat "$tmp/catalogue/usr/share/swcatalog/xml/morvaline.xml.gz" 2>/dev/null)
+    grep -qF "<id>$id</id>" <<<"$catalogue" || fail "the catalogue does not list $id: $catalogue"
+    for size in 64 128; do
+        grep -qF "<icon type=\"cached\" width=\"$size\" height=\"$size\">" <<<"$catalogue" ||
+            fail "the catalogue has no $size px icon of $id"
+        [ -f "$tmp/catalogue/usr/share/swcatalog/icons/morvaline/${size}x$size/$id.png" ] ||
+            fail "the catalogue's $size px icon file is missing"
+    done
+fi
+
+# Where the package points a reader: no web address until the project has a home.
+addresses=$(cd "$tmp/root" && grep -rIoE 'https?://[^ "<>]+' . | grep -v 'debian.org/doc/packaging-manuals/copyright-format')
+[ -z "$addresses" ] || fail "the package holds web addresses: $addresses"
+[ -z "$(field Homepage)" ] || fail "Homepage is '$(field Homepage)'"
+
+# The licence: MIT, the same in the copyright file and the AppStream data.
+copyright=$tmp/root/usr/share/doc/morvaline/copyright
+grep -qx 'License: Expat' "$copyright" || fail "the copyright file does not give the Expat licence"
+grep -qx 'Copyright: 2026 The Morvaline developers' "$copyright" || fail "the copyright file names no holder"
+if [ -n "$metainfo" ]; then
+    grep -qF '<project_license>MIT</project_license>' "$tmp/root/$metainfo" || fail "the AppStream data gives no MIT licence"
+fi
+
+# The desktop entry tells what it is in English and in French, and has the Stop action.
+entry=$tmp/root/usr/share/applications/morvaline.desktop
+for key in Comment 'Comment\[fr\]' GenericName 'GenericName\[fr\]'; do
+    grep -qE "^$key=." "$entry" || fail "the desktop entry has no $key"
+done
+grep -qx 'Actions=stop;' "$entry" && grep -qx '\[Desktop Action stop\]' "$entry" ||
+    fail "the desktop entry has no Stop action"
 # The manual page formats without a warning from groff.
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$tmp/root/usr/share/man/man6/morvaline.6.gz" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "the manual page formats with warnings: $warnings"

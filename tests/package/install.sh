@@ -109,7 +109,7 @@ desk_log "installed $(basename "$deb")"
 # The PATH Debian gives a user's session (root's lacks /usr/games).
 user_path=$(sed -n 's/^ENV_PATH[[:space:]]*PATH=//p' /etc/login.defs)
 user_path=${user_path:-/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games}
-command=$(sed -n 's/^Exec=//p' /usr/share/applications/morvaline.desktop)
+command=$(sed -n '/^\[Desktop Entry\]/,/^\[Desktop Action/s/^Exec=//p' /usr/share/applications/morvaline.desktop)
 [ "$command" = morvaline ] || desk_fail "the desktop entry runs '$command', expected morvaline"
 app=$(PATH=$user_path command -v "$command") || desk_die "'$command' is not on the user PATH $user_path"
 [ "$app" = /usr/games/morvaline ] || desk_fail "'$command' on the user PATH is $app, expected /usr/games/morvaline"

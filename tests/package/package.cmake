@@ -16,20 +16,37 @@ add_test(NAME package_deb
           bash "${PROJECT_SOURCE_DIR}/tools/package.sh" --deb)
 set_tests_properties(package_deb PROPERTIES FIXTURES_SETUP morvaline_deb TIMEOUT 900)
 
-# Warnings fail as errors do; a warning kept goes into a lintian override with its reason.
+# Lintian has nothing to say, down to its informational and pedantic tags; a tag kept goes
+# into app/lintian-overrides with its reason.
 add_test(NAME package_lintian
-  COMMAND lintian --fail-on error,warning --display-info "${morvaline_deb}")
+  COMMAND bash -c [[out=$(lintian -I --pedantic --fail-on error,warning,info,pedantic "$1") || exit 1
+                    [ -z "$out" ] || { echo "$out"; exit 1; }]] lintian "${morvaline_deb}")
+# The package's build (BUILD_TESTING off) compiles the program and no test code.
+add_test(NAME package_no_test_code
+  COMMAND bash -c [[objects=$(cd "$1" && find . -name '*.o') || exit 1
+                    grep -q '/main\.cpp\.o$' <<<"$objects" || { echo "no program in $1"; exit 1; }
+                    tests=$(grep -E '/tests?/|test_|testing' <<<"$objects")
+                    [ -z "$tests" ] || { echo "test code compiled for the package: $tests"; exit 1; }]]
+          no_test_code "${CMAKE_CURRENT_BINARY_DIR}/package/build")
+# Built again in another folder, the package is the same to the byte.
+add_test(NAME package_reproducible
+  COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/reproducible.sh" "${PROJECT_SOURCE_DIR}" "${morvaline_deb}"
+          "${CMAKE_CURRENT_BINARY_DIR}/package/again")
 add_test(NAME package_contents
   COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/contents.sh" "${morvaline_deb}" "${PROJECT_VERSION}")
 add_test(NAME package_install
   COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/install.sh" "${morvaline_deb}")
-set_tests_properties(package_lintian package_contents package_install PROPERTIES
+set_tests_properties(package_lintian package_contents package_install package_reproducible package_no_test_code PROPERTIES
   FIXTURES_REQUIRED morvaline_deb)
+set_tests_properties(package_reproducible PROPERTIES TIMEOUT 900)
 set_tests_properties(package_install PROPERTIES
   RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 600 LABELS "package;e2e")
 
 add_test(NAME package_windows
   COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/windows.sh" "${PROJECT_SOURCE_DIR}")
+# The set-up scripts wait for the package manager's lock.
+add_test(NAME package_lock
+  COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/lock.sh" "${PROJECT_SOURCE_DIR}")
 
-set_tests_properties(package_deb package_lintian package_contents package_windows PROPERTIES
+set_tests_properties(package_deb package_lintian package_contents package_windows package_reproducible package_lock package_no_test_code PROPERTIES
   LABELS package)

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Windows download of tools/package.sh, in scratch copies of the tools: without
 # tools/build-windows.sh it says in one line that it skips it and writes nothing; with
-# one (here a stand-in that writes a small file where the real build puts the program)
-# it copies the program into dist/ beside a checksum that sha256sum -c accepts, and a
-# failing build fails it.
+# one (here a stand-in that links a tiny Windows program with symbols where the real build
+# puts the program) it puts the program, stripped of its symbols, into dist/ beside a
+# checksum that sha256sum -c accepts, the same whenever it is made; and a failing build
+# fails it.
 # Usage: windows.sh path/to/repository
 set -u
 source_root=${1:?usage: windows.sh path/to/repository}
@@ -14,6 +15,8 @@ fail() {
 }
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/package-windows.XXXXXX")
+# As package.sh takes it from the release date of the tree (which the scratch trees lack).
+export SOURCE_DATE_EPOCH=1797940800
 trap 'rm -rf "$tmp"' EXIT
 
 # tree NAME: a scratch tree with the packaging script and its helper.
@@ -38,14 +41,22 @@ cat >"$root/tools/build-windows.sh" <<'EOF'
 set -e
 cd "$(dirname "$0")/.."
 mkdir -p build-windows/app
-printf 'MZ stand-in program\n' >build-windows/app/morvaline.exe
+printf '.globl start\nstart:\n  ret\n' | x86_64-w64-mingw32-as -o build-windows/app/start.o
+x86_64-w64-mingw32-ld -e start -o build-windows/app/morvaline.exe build-windows/app/start.o
 EOF
 mkdir -p "$root/dist" && echo old >"$root/dist/morvaline.exe"
 out=$(bash "$root/tools/package.sh" --windows 2>&1) || fail "with a build script: status $?: $out"
-cmp -s "$root/build-windows/app/morvaline.exe" "$root/dist/morvaline.exe" ||
-    fail "dist/morvaline.exe is not the program the build script made"
+symbols() { x86_64-w64-mingw32-objdump -t "$1" | grep -c '^\[ *[0-9]'; }
+built=$root/build-windows/app/morvaline.exe
+(($(symbols "$built") > 0)) || fail "the stand-in program has no symbols to strip"
+# A second later: the time stamp in the program's header is not the time of the strip.
+sleep 1
+mkdir -p "$tmp/stripped" && x86_64-w64-mingw32-strip -o "$tmp/stripped/morvaline.exe" "$built"
+cmp -s "$tmp/stripped/morvaline.exe" "$root/dist/morvaline.exe" ||
+    fail "dist/morvaline.exe is not the program the build script made, stripped"
+[ "$(symbols "$root/dist/morvaline.exe")" = 0 ] || fail "dist/morvaline.exe keeps symbols"
 (cd "$root/dist" && sha256sum --quiet -c morvaline.exe.sha256) || fail "sha256sum -c rejects dist/morvaline.exe.sha256"
-[ "$(cat "$root/dist/morvaline.exe.sha256")" = "$(cd "$root/build-windows/app" && sha256sum morvaline.exe)" ] ||
+[ "$(cat "$root/dist/morvaline.exe.sha256")" = "$(cd "$tmp/stripped" && sha256sum morvaline.exe)" ] ||
     fail "the checksum file is not the program's: $(cat "$root/dist/morvaline.exe.sha256")"
 
 # A build script that fails, or makes no program: no download, and a failure.
