@@ -35,14 +35,6 @@ const float AlmostOne = std::nextafter(1.0f, 0.0f);
 int offCentreX(const Rect& r, const Desktop& desktop) { return std::abs(2 * r.x + r.width - desktop.screen.width); }
 int offCentreY(const Rect& r, const Desktop& desktop) { return std::abs(2 * r.y + r.height - desktop.screen.height); }
 
-size_t count(const std::vector<std::string>& log, const std::string& prefix)
-{
-    size_t n = 0;
-    for (const std::string& entry : log)
-        n += entry.rfind(prefix, 0) == 0;
-    return n;
-}
-
 }
 
 TEST(Rules, ScreenMetricsTakeEachAxisItsOwnDensity)
