@@ -114,6 +114,7 @@ TEST_F(Hostile, OddNamesAreShownAsTyped)
         u"lone high a\xD83D" u"b, lone low \xDC27, swapped \xDC27\xD83D"s,
         u"<b>gras</b> &amp; <script>alert(1)</script> &lt;i&gt; %s %n {0} \\n"s,
         u"no-break\u00A0space"s,
+        u"\uFEFF\uFEFFbyte order marks first"s,
     };
     for (const String& name : names) {
         SCOPED_TRACE(utf8(name));

@@ -150,7 +150,7 @@ uint32_t NativeSprites::createWindow(
         XCB_WINDOW_CLASS_INPUT_OUTPUT, m_visual, mask, values);
 
     // What tools that list windows expect of a client's window.
-    QByteArray name = QString::fromUtf16(title.data(), qsizetype(title.size())).toUtf8();
+    QByteArray name = toQt(title).toUtf8();
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, m_netWmName, m_utf8String, 8,
         uint32_t(name.size()), name.constData());
     static const char wmClass[] = "morvaline\0morvaline";

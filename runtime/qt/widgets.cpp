@@ -23,7 +23,9 @@ using detail::Rect;
 
 QString toQt(const String& text)
 {
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+    // Unit for unit: QString::fromUtf16 would take a leading U+FEFF for a byte order mark
+    // and drop it.
+    return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
 }
 
 String fromQt(const QString& text)
