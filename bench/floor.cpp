@@ -3,6 +3,7 @@
 // server repaints exposures itself; the client only moves windows, at absolute deadlines.
 
 #include "measure.h"
+#include "ticks.h"
 
 #include <QImage>
 
@@ -24,21 +25,7 @@ namespace {
 
 using bench::SteadyClock;
 
-// The same generator as the layer's default one.
-class Random {
-public:
-    double next()
-    {
-        uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        z ^= z >> 31;
-        return double(z >> 40) / 16777216.0;
-    }
-
-private:
-    uint64_t m_state = 0x9E3779B97F4A7C15ull;
-};
+using bench::Random;
 
 struct Sprite {
     ::Window id = 0;

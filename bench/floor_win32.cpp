@@ -7,6 +7,7 @@
 //
 //   morvaline_floor.exe [penguins loukoums seconds]   (default 50 50 20)
 
+#include "bench/ticks.h"
 #include "runtime/win32/picture.h"
 
 #include <windows.h>
@@ -31,21 +32,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double warmUpSeconds = 2;
 
-// The same generator as the layer's default one.
-class Random {
-public:
-    double next()
-    {
-        uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        z ^= z >> 31;
-        return double(z >> 40) / 16777216.0;
-    }
-
-private:
-    uint64_t m_state = 0x9E3779B97F4A7C15ull;
-};
+using bench::Random;
 
 struct Picture {
     HBITMAP bitmap = nullptr;
@@ -286,31 +273,7 @@ int main(int argc, char** argv)
         warmUpSeconds);
     std::printf("moves/s %.0f\n", double(moves - movesAtStart) / wall);
     std::printf("process CPU %.1f%% of a core\n", 100 * cpu / wall);
-    // Each window's mean interval over the ticks inside the measured span.
-    std::vector<double> errors;
-    double worst = 0;
-    std::string worstName;
-    for (const Sprite& s : sprites) {
-        std::vector<Clock::time_point> inside;
-        for (Clock::time_point t : s.ticks)
-            if (t >= measuredFrom && t <= measuredTo)
-                inside.push_back(t);
-        if (inside.size() < 2)
-            continue;
-        const double mean
-            = std::chrono::duration<double, std::milli>(inside.back() - inside.front()).count() / double(inside.size() - 1);
-        const double error = 100 * (mean - s.nominalMs) / s.nominalMs;
-        errors.push_back(std::fabs(error));
-        if (std::fabs(error) > std::fabs(worst)) {
-            worst = error;
-            worstName = s.name;
-        }
-    }
-    std::sort(errors.begin(), errors.end());
-    if (!errors.empty())
-        std::printf("tick interval error over %zu windows: median %.3f%%, worst %+.3f%% (%s); %td beyond 1%%\n",
-            errors.size(), errors[errors.size() / 2], worst, worstName.c_str(),
-            errors.end() - std::upper_bound(errors.begin(), errors.end(), 1.0));
+    bench::printTickErrors(sprites, measuredFrom, measuredTo);
     for (Sprite& s : sprites)
         DestroyWindow(s.hwnd);
     return 0;

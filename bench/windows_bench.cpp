@@ -6,6 +6,7 @@
 //
 //   morvaline_bench.exe [penguins loukoums seconds]   (default 50 50 20)
 
+#include "bench/ticks.h"
 #include "runtime/host.h"
 #include "sprites/fimage.h"
 #include "sprites/fimage2.h"
@@ -122,30 +123,6 @@ int main(int argc, char** argv)
     std::printf("process CPU %.1f%% of a core\n", 100 * cpu / wall);
     std::printf("working set %.1f MiB, peak %.1f MiB; private %.1f MiB\n", memory.WorkingSetSize / 1048576.0,
         memory.PeakWorkingSetSize / 1048576.0, memory.PagefileUsage / 1048576.0);
-    // Each window's mean interval over the ticks inside the measured span.
-    std::vector<double> errors;
-    double worst = 0;
-    std::string worstName;
-    for (const Window& window : windows) {
-        std::vector<Clock::time_point> inside;
-        for (Clock::time_point t : window.ticks)
-            if (t >= start && t <= end)
-                inside.push_back(t);
-        if (inside.size() < 2)
-            continue;
-        const double mean
-            = std::chrono::duration<double, std::milli>(inside.back() - inside.front()).count() / double(inside.size() - 1);
-        const double error = 100 * (mean - window.nominalMs) / window.nominalMs;
-        errors.push_back(std::fabs(error));
-        if (std::fabs(error) > std::fabs(worst)) {
-            worst = error;
-            worstName = window.name;
-        }
-    }
-    std::sort(errors.begin(), errors.end());
-    if (!errors.empty())
-        std::printf("tick interval error over %zu windows: median %.3f%%, worst %+.3f%% (%s); %td beyond 1%%\n",
-            errors.size(), errors[errors.size() / 2], worst, worstName.c_str(),
-            errors.end() - std::upper_bound(errors.begin(), errors.end(), 1.0));
+    bench::printTickErrors(windows, start, end);
     return 0;
 }
