@@ -26,6 +26,10 @@
 #include <vector>
 #include <unordered_map>
 
+// Xlib's names of two event types would hide Qt's.
+#undef KeyPress
+#undef KeyRelease
+
 namespace rt::qt {
 
 using detail::TimerSlot;
@@ -160,6 +164,91 @@ public:
 
 MapWatcher g_mapWatcher;
 
+// A key or click that the X server made while a message box was up belongs to the box.
+// Qt sends a key to its own focus window, whatever window the server gave it to, so once
+// the box has closed a key typed at it would reach the window that has the focus next.
+// Dropped after a box closes: the key and button events that the server addressed to a
+// closed box's window, and those it made before the box closed. That moment is the
+// server time of a property change on a window of ours: its notify comes behind every
+// event made before it, and until it comes every key and click is dropped.
+class BoxInput final : public QAbstractNativeEventFilter {
+public:
+    void start(xcb_connection_t* x)
+    {
+        m_x = x;
+        m_marker = xcb_generate_id(x);
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(x, 0, m_marker, xcb_setup_roots_iterator(xcb_get_setup(x)).data->root, -1, -1, 1, 1, 0,
+            XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+        m_atom = internAtom(x, "_MORVALINE_BOX_CLOSED");
+    }
+    void stop()
+    {
+        if (m_x && m_marker)
+            xcb_destroy_window(m_x, m_marker);
+        m_x = nullptr;
+        m_marker = 0;
+        m_boxes.clear();
+        m_waiting = m_timed = false;
+    }
+
+    // The box's window has closed: from now on nothing made before reaches any window.
+    void closed(uint32_t box)
+    {
+        if (!m_x || !m_marker)
+            return;
+        if (box && std::find(m_boxes.begin(), m_boxes.end(), box) == m_boxes.end()) {
+            if (m_boxes.size() == 8)
+                m_boxes.erase(m_boxes.begin());
+            m_boxes.push_back(box);
+        }
+        if (m_waiting)
+            return;
+        m_waiting = true;
+        xcb_change_property(m_x, XCB_PROP_MODE_APPEND, m_marker, m_atom, XCB_ATOM_INTEGER, 8, 0, nullptr);
+        xcb_flush(m_x);
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t" || !m_marker)
+            return false;
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_PROPERTY_NOTIFY) {
+            auto* property = reinterpret_cast<xcb_property_notify_event_t*>(event);
+            if (property->window == m_marker && property->atom == m_atom) {
+                m_waiting = false;
+                m_timed = true;
+                m_closedAt = property->time;
+                return true;
+            }
+            return false;
+        }
+        if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE && type != XCB_BUTTON_PRESS && type != XCB_BUTTON_RELEASE)
+            return false;
+        // Key and button events share their layout.
+        auto* input = reinterpret_cast<xcb_key_press_event_t*>(event);
+        if (m_waiting)
+            return true;
+        if (std::find(m_boxes.begin(), m_boxes.end(), input->event) != m_boxes.end())
+            return true;
+        // Server times wrap round after 49 days.
+        return m_timed && int32_t(input->time - m_closedAt) < 0;
+    }
+
+private:
+    xcb_connection_t* m_x = nullptr;
+    uint32_t m_marker = 0;
+    uint32_t m_atom = XCB_ATOM_NONE;
+    std::vector<uint32_t> m_boxes; // the windows of the latest boxes that closed
+    bool m_waiting = false; // for the notify of the marker
+    bool m_timed = false;
+    uint32_t m_closedAt = 0;
+};
+
+BoxInput g_boxInput;
+
 }
 
 QtPlatform::QtPlatform(Options options)
@@ -174,14 +263,19 @@ QtPlatform::QtPlatform(Options options)
     if (xcb_connection_t* x = connection()) {
         g_mapWatcher.frameExtents = internAtom(x, "_NET_FRAME_EXTENTS");
         QCoreApplication::instance()->installNativeEventFilter(&g_mapWatcher);
+        g_boxInput.start(x);
+        QCoreApplication::instance()->installNativeEventFilter(&g_boxInput);
     }
     QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, &m_watcher, [this] { m_screenValid = false; });
 }
 
 QtPlatform::~QtPlatform()
 {
-    if (QCoreApplication* app = QCoreApplication::instance())
+    if (QCoreApplication* app = QCoreApplication::instance()) {
         app->removeNativeEventFilter(&g_mapWatcher);
+        app->removeNativeEventFilter(&g_boxInput);
+    }
+    g_boxInput.stop();
     m_native.reset();
     m_pictures.clear();
 }
@@ -264,7 +358,17 @@ void QtPlatform::messageBox(const String& title, const String& text, detail::Box
     auto* window = dynamic_cast<WidgetWindow*>(owner);
     QMessageBox box(shown, toQt(title), toQt(text), QMessageBox::Ok, window ? window->widget() : nullptr);
     box.setTextFormat(Qt::PlainText);
+    // At once: the events of X's same batch are handled before the box's loop returns.
+    QObject::connect(&box, &QDialog::finished, [&box] { g_boxInput.closed(uint32_t(box.internalWinId())); });
     box.exec();
+}
+
+void QtPlatform::discardQueuedInput()
+{
+    // What waits in Qt's own queue; what X made while the box was up is BoxInput's.
+    for (QEvent::Type type : { QEvent::KeyPress, QEvent::KeyRelease, QEvent::ShortcutOverride, QEvent::InputMethod,
+             QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick })
+        QCoreApplication::removePostedEvents(nullptr, type);
 }
 
 void QtPlatform::flush()
