@@ -7,6 +7,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QInputEvent>
 #include <QFile>
 #include <QImage>
 #include <QLocale>
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <X11/Xlib.h>
 #include <unistd.h>
@@ -165,13 +167,15 @@ public:
 MapWatcher g_mapWatcher;
 
 // A key or click that the X server made while a message box was up belongs to the box.
-// Qt sends a key to its own focus window, whatever window the server gave it to, so once
-// the box has closed a key typed at it would reach the window that has the focus next.
-// Dropped after a box closes: the key and button events that the server addressed to a
-// closed box's window, and those it made before the box closed. That moment is the
-// server time of a property change on a window of ours: its notify comes behind every
-// event made before it, and until it comes every key and click is dropped.
-class BoxInput final : public QAbstractNativeEventFilter {
+// Qt sends a key to its own focus window, whatever window the server gave it to, and one
+// that it has read but not yet handled when the box goes goes to its focus window of
+// then: once the box has closed, a key typed at it would reach the window that has the
+// focus next. Dropped after a box closes: the key and button events that the server
+// addressed to a closed box's window, and those it made before the box closed, as X
+// gives them and as Qt hands them on (its input events carry the server's time). That
+// moment is the server time of a property change on a window of ours: its notify comes
+// behind every event made before it, and until it comes every key and click is dropped.
+class BoxInput final : public QObject, public QAbstractNativeEventFilter {
 public:
     void start(xcb_connection_t* x)
     {
@@ -217,27 +221,43 @@ public:
         const uint8_t type = event->response_type & 0x7f;
         if (type == XCB_PROPERTY_NOTIFY) {
             auto* property = reinterpret_cast<xcb_property_notify_event_t*>(event);
-            if (property->window == m_marker && property->atom == m_atom) {
-                m_waiting = false;
-                m_timed = true;
-                m_closedAt = property->time;
-                return true;
-            }
-            return false;
+            if (property->window != m_marker || property->atom != m_atom)
+                return false;
+            m_waiting = false;
+            m_timed = true;
+            m_closedAt = property->time;
+            return true;
         }
         if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE && type != XCB_BUTTON_PRESS && type != XCB_BUTTON_RELEASE)
             return false;
         // Key and button events share their layout.
         auto* input = reinterpret_cast<xcb_key_press_event_t*>(event);
-        if (m_waiting)
-            return true;
-        if (std::find(m_boxes.begin(), m_boxes.end(), input->event) != m_boxes.end())
-            return true;
-        // Server times wrap round after 49 days.
-        return m_timed && int32_t(input->time - m_closedAt) < 0;
+        return std::find(m_boxes.begin(), m_boxes.end(), input->event) != m_boxes.end() || madeBefore(input->time);
+    }
+
+protected:
+    // What Qt read before the box closed and hands on afterwards.
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return m_marker && event->spontaneous() && madeBefore(uint32_t(static_cast<QInputEvent*>(event)->timestamp()));
+        default:
+            return false;
+        }
     }
 
 private:
+    bool madeBefore(uint32_t time) const
+    {
+        // Server times wrap round after 49 days.
+        return m_waiting || (m_timed && int32_t(time - m_closedAt) < 0);
+    }
+
     xcb_connection_t* m_x = nullptr;
     uint32_t m_marker = 0;
     uint32_t m_atom = XCB_ATOM_NONE;
@@ -265,6 +285,7 @@ QtPlatform::QtPlatform(Options options)
         QCoreApplication::instance()->installNativeEventFilter(&g_mapWatcher);
         g_boxInput.start(x);
         QCoreApplication::instance()->installNativeEventFilter(&g_boxInput);
+        QCoreApplication::instance()->installEventFilter(&g_boxInput);
     }
     QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, &m_watcher, [this] { m_screenValid = false; });
 }
@@ -274,6 +295,7 @@ QtPlatform::~QtPlatform()
     if (QCoreApplication* app = QCoreApplication::instance()) {
         app->removeNativeEventFilter(&g_mapWatcher);
         app->removeNativeEventFilter(&g_boxInput);
+        app->removeEventFilter(&g_boxInput);
     }
     g_boxInput.stop();
     m_native.reset();
@@ -359,7 +381,9 @@ void QtPlatform::messageBox(const String& title, const String& text, detail::Box
     QMessageBox box(shown, toQt(title), toQt(text), QMessageBox::Ok, window ? window->widget() : nullptr);
     box.setTextFormat(Qt::PlainText);
     // At once: the events of X's same batch are handled before the box's loop returns.
-    QObject::connect(&box, &QDialog::finished, [&box] { g_boxInput.closed(uint32_t(box.internalWinId())); });
+    QObject::connect(&box, &QDialog::finished, [&box] {
+        g_boxInput.closed(box.windowHandle() ? uint32_t(box.windowHandle()->winId()) : 0);
+    });
     box.exec();
 }
 
