@@ -9,6 +9,7 @@
 #include <cmath>
 #include <deque>
 #include <set>
+#include <vector>
 
 namespace rt::testing {
 
@@ -191,7 +192,8 @@ struct Session::State : SessionCore {
     }
 
     // A key to a window, down and up; the characters it makes come as the system
-    // translates it.
+    // translates it. Queued, it goes to the focus of the moment it is handled, as the
+    // system's input queue gives it; to the window it was given to when none has it.
     void key(HWND target, Key which, unsigned modifiers = NoModifier)
     {
         if (!target)
@@ -199,11 +201,12 @@ struct Session::State : SessionCore {
         KeyInfo info = keyInfo(which);
         if (info.shift)
             modifiers |= WithShift;
-        give([this, target, info, modifiers] {
+        give([this, target, info, modifiers, queued = queueing] {
+            HWND to = queued && GetFocus() ? GetFocus() : target;
             holdModifiers(modifiers);
-            send(target, WM_KEYDOWN, info.vk, keyParam(info, false));
+            send(to, WM_KEYDOWN, info.vk, keyParam(info, false));
             drain();
-            send(target, WM_KEYUP, info.vk, keyParam(info, true));
+            send(to, WM_KEYUP, info.vk, keyParam(info, true));
             drain();
             holdModifiers(NoModifier);
         });
@@ -311,15 +314,22 @@ struct Session::State : SessionCore {
                 PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(box, IDOK)));
                 continue;
             }
-            // Every key at once, addressed to the box: those after the one that closes
-            // it wait in the queue.
-            HWND focus = GetFocus();
-            HWND target = focus && (focus == box || IsChild(box, focus)) ? focus : box;
+            // Every key at once into the system's input queue, as the keyboard gives
+            // them: each goes to the focus of the moment a loop takes it, and those
+            // after the one that closes the box wait for the loop that runs next.
+            std::vector<INPUT> inputs;
             for (Key which : boxKeys) {
-                KeyInfo info = keyInfo(which);
-                PostMessageW(target, WM_KEYDOWN, info.vk, keyParam(info, false));
-                PostMessageW(target, WM_KEYUP, info.vk, keyParam(info, true));
+                const KeyInfo info = keyInfo(which);
+                for (bool up : { false, true }) {
+                    INPUT input {};
+                    input.type = INPUT_KEYBOARD;
+                    input.ki.wVk = info.vk;
+                    input.ki.wScan = WORD(MapVirtualKeyW(info.vk, MAPVK_VK_TO_VSC));
+                    input.ki.dwFlags = (info.extended ? KEYEVENTF_EXTENDEDKEY : 0) | (up ? KEYEVENTF_KEYUP : 0);
+                    inputs.push_back(input);
+                }
             }
+            SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
             boxKeys.clear();
         }
     }
