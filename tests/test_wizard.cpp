@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 
 using test::CRLF;
@@ -211,6 +212,7 @@ TEST(WizardCounts, EachTypedCountGivesTheFigureOfItsStepsRules)
         { u"0." + String(299, u'0') + u"1", u"1E-300", u"0" }, // a fraction kept as it is
         { u"-" + String(399, u'9'), u"0", u"0" },
     };
+    std::set<std::pair<String, String>> ran;
     for (const CountCase& c : cases) {
         for (bool penguinStep : { true, false }) {
             SCOPED_TRACE(test::utf8(c.typed.substr(0, 40)) + (penguinStep ? " penguins" : " loukoums"));
@@ -247,6 +249,11 @@ TEST(WizardCounts, EachTypedCountGivesTheFigureOfItsStepsRules)
             session.click(w.Suiv); // "Oui"
             EXPECT_EQ(int(wizard.windows<FImage>().size()), windowsFor(penguins));
             EXPECT_EQ(int(wizard.windows<FImage2>().size()), windowsFor(loukoums));
+            // The windows of the same two figures run alike, whatever was typed for them:
+            // ten seconds of each pair once (a loukoum's move costs a millisecond under
+            // Wine, and the cases bring 100,000 of them).
+            if (!ran.insert({ penguins, loukoums }).second)
+                continue;
             session.advance(10000);
             EXPECT_FALSE(session.ended());
             EXPECT_TRUE(session.messages().empty());
