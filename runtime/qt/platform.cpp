@@ -15,7 +15,6 @@
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
-#include <QWindow>
 
 #include <X11/Xlib.h>
 #include <unistd.h>
@@ -168,13 +167,14 @@ MapWatcher g_mapWatcher;
 
 // A key or click that the X server made while a message box was up belongs to the box.
 // Qt sends a key to its own focus window, whatever window the server gave it to, and one
-// that it has read but not yet handled when the box goes goes to its focus window of
-// then: once the box has closed, a key typed at it would reach the window that has the
-// focus next. Dropped after a box closes: the key and button events that the server
-// addressed to a closed box's window, and those it made before the box closed, as X
-// gives them and as Qt hands them on (its input events carry the server's time). That
-// moment is the server time of a property change on a window of ours: its notify comes
-// behind every event made before it, and until it comes every key and click is dropped.
+// that it has read but not yet handled when the box goes to the focus window of then:
+// once the box has closed, a key typed at it would reach the window that has the focus
+// next. Dropped after a box closes: the key and button events that the server made
+// before the box closed, as Qt hands them on (its input events carry the server's time;
+// the server addresses nothing to a box's window once it is unmapped). That moment is
+// the server time of a property change on a window of ours, which a native event filter
+// reads: its notify comes behind every event made before it, and until it comes every
+// key and click is dropped.
 class BoxInput final : public QObject, public QAbstractNativeEventFilter {
 public:
     void start(xcb_connection_t* x)
@@ -192,21 +192,13 @@ public:
             xcb_destroy_window(m_x, m_marker);
         m_x = nullptr;
         m_marker = 0;
-        m_boxes.clear();
         m_waiting = m_timed = false;
     }
 
-    // The box's window has closed: from now on nothing made before reaches any window.
-    void closed(uint32_t box)
+    // A box has closed: from now on nothing made before reaches any window.
+    void closed()
     {
-        if (!m_x || !m_marker)
-            return;
-        if (box && std::find(m_boxes.begin(), m_boxes.end(), box) == m_boxes.end()) {
-            if (m_boxes.size() == 8)
-                m_boxes.erase(m_boxes.begin());
-            m_boxes.push_back(box);
-        }
-        if (m_waiting)
+        if (!m_x || !m_marker || m_waiting)
             return;
         m_waiting = true;
         xcb_change_property(m_x, XCB_PROP_MODE_APPEND, m_marker, m_atom, XCB_ATOM_INTEGER, 8, 0, nullptr);
@@ -218,25 +210,18 @@ public:
         if (eventType != "xcb_generic_event_t" || !m_marker)
             return false;
         auto* event = static_cast<xcb_generic_event_t*>(message);
-        const uint8_t type = event->response_type & 0x7f;
-        if (type == XCB_PROPERTY_NOTIFY) {
-            auto* property = reinterpret_cast<xcb_property_notify_event_t*>(event);
-            if (property->window != m_marker || property->atom != m_atom)
-                return false;
-            m_waiting = false;
-            m_timed = true;
-            m_closedAt = property->time;
-            return true;
-        }
-        if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE && type != XCB_BUTTON_PRESS && type != XCB_BUTTON_RELEASE)
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
             return false;
-        // Key and button events share their layout.
-        auto* input = reinterpret_cast<xcb_key_press_event_t*>(event);
-        return std::find(m_boxes.begin(), m_boxes.end(), input->event) != m_boxes.end() || madeBefore(input->time);
+        auto* property = reinterpret_cast<xcb_property_notify_event_t*>(event);
+        if (property->window != m_marker || property->atom != m_atom)
+            return false;
+        m_waiting = false;
+        m_timed = true;
+        m_closedAt = property->time;
+        return true;
     }
 
 protected:
-    // What Qt read before the box closed and hands on afterwards.
     bool eventFilter(QObject*, QEvent* event) override
     {
         switch (event->type()) {
@@ -261,7 +246,6 @@ private:
     xcb_connection_t* m_x = nullptr;
     uint32_t m_marker = 0;
     uint32_t m_atom = XCB_ATOM_NONE;
-    std::vector<uint32_t> m_boxes; // the windows of the latest boxes that closed
     bool m_waiting = false; // for the notify of the marker
     bool m_timed = false;
     uint32_t m_closedAt = 0;
@@ -381,9 +365,7 @@ void QtPlatform::messageBox(const String& title, const String& text, detail::Box
     QMessageBox box(shown, toQt(title), toQt(text), QMessageBox::Ok, window ? window->widget() : nullptr);
     box.setTextFormat(Qt::PlainText);
     // At once: the events of X's same batch are handled before the box's loop returns.
-    QObject::connect(&box, &QDialog::finished, [&box] {
-        g_boxInput.closed(box.windowHandle() ? uint32_t(box.windowHandle()->winId()) : 0);
-    });
+    QObject::connect(&box, &QDialog::finished, [] { g_boxInput.closed(); });
     box.exec();
 }
 
