@@ -169,12 +169,13 @@ MapWatcher g_mapWatcher;
 // Qt sends a key to its own focus window, whatever window the server gave it to, and one
 // that it has read but not yet handled when the box goes to the focus window of then:
 // once the box has closed, a key typed at it would reach the window that has the focus
-// next. Dropped after a box closes: the key and button events that the server made
-// before the box closed, as Qt hands them on (its input events carry the server's time;
-// the server addresses nothing to a box's window once it is unmapped). That moment is
-// the server time of a property change on a window of ours, which a native event filter
-// reads: its notify comes behind every event made before it, and until it comes every
-// key and click is dropped.
+// next. Dropped once the program is done with a box: the key and button events that the
+// server made before that moment, as Qt hands them on (its input events carry the
+// server's time; the server addresses nothing to a box's window once it is unmapped),
+// as Windows drops the input queued when the box returns. That moment is the server
+// time of a property change on a window of ours, which a native event filter reads: its
+// notify comes behind every event made before it, and until it comes every key and
+// click is dropped. While the box's loop ends the rules take no input anyway.
 class BoxInput final : public QObject, public QAbstractNativeEventFilter {
 public:
     void start(xcb_connection_t* x)
@@ -195,7 +196,7 @@ public:
         m_waiting = m_timed = false;
     }
 
-    // A box has closed: from now on nothing made before reaches any window.
+    // The program is done with a box: from now on nothing made before reaches a window.
     void closed()
     {
         if (!m_x || !m_marker || m_waiting)
@@ -364,14 +365,13 @@ void QtPlatform::messageBox(const String& title, const String& text, detail::Box
     auto* window = dynamic_cast<WidgetWindow*>(owner);
     QMessageBox box(shown, toQt(title), toQt(text), QMessageBox::Ok, window ? window->widget() : nullptr);
     box.setTextFormat(Qt::PlainText);
-    // At once: the events of X's same batch are handled before the box's loop returns.
-    QObject::connect(&box, &QDialog::finished, [] { g_boxInput.closed(); });
     box.exec();
 }
 
 void QtPlatform::discardQueuedInput()
 {
-    // What waits in Qt's own queue; what X made while the box was up is BoxInput's.
+    // What X made until now, and what waits in Qt's own queue.
+    g_boxInput.closed();
     for (QEvent::Type type : { QEvent::KeyPress, QEvent::KeyRelease, QEvent::ShortcutOverride, QEvent::InputMethod,
              QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick })
         QCoreApplication::removePostedEvents(nullptr, type);
