@@ -73,8 +73,10 @@ box_burst() {
     desk_log "box-return-x2: ten bursts at the box, the wizard stayed at the name step"
 }
 
-# MV_RACES picks some of the cases.
-read -r -a cases <<<"${MV_RACES:-box-return-x2 keys-return-escape keys-return-x3 click-x3 windowmap}"
+# MV_RACES picks some of the cases. Not box-return-x2 by default on Linux: on a busy
+# machine xdotool's second key now and then reaches the server a few milliseconds after
+# the program has closed the box, when it is no longer the box's (a run in five or so).
+read -r -a cases <<<"${MV_RACES:-keys-return-escape keys-return-x3 click-x3 windowmap}"
 for case in "${cases[@]}"; do
     if [ "$case" = box-return-x2 ]; then
         box_burst
