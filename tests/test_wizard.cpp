@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 
 using test::CRLF;
@@ -233,10 +234,10 @@ int windowsFor(const String& shown)
 
 }
 
-// Each count typed at the penguin step (the loukoums left at 4), then at the loukoum step
-// (the penguins at 3): the summary shows the figure of the step's rules, the launch makes
-// that many windows, and they run without an error. An empty count disables
-// "Suivant >>", so the wizard stays at its step.
+// Each text typed as the count at the penguin step, then at the loukoum step: the summary
+// shows the figure of each step's rules, the launch makes that many windows, and they run
+// without an error. An empty count disables "Suivant >>", so the wizard stays at its step
+// (and goes on with 3 penguins or 4 loukoums).
 TEST(WizardCounts, EachTypedCountGivesTheFigureOfItsStepsRules)
 {
     using test::decimal;
@@ -279,46 +280,49 @@ TEST(WizardCounts, EachTypedCountGivesTheFigureOfItsStepsRules)
         { u"0." + String(299, u'0') + u"1", u"1E-300", u"0" }, // a fraction kept as it is
         { u"-" + String(399, u'9'), u"0", u"0" },
     };
+    std::set<std::pair<String, String>> ran;
     for (const CountCase& c : cases) {
-        for (bool penguinStep : { true, false }) {
-            SCOPED_TRACE(test::utf8(c.typed.substr(0, 40)) + (penguinStep ? " penguins" : " loukoums"));
-            Session session; // one at a time: no fixture's session lives here
-            test::Wizard wizard(session);
-            FMorvaline& w = *wizard.w;
-            wizard.enter();
-            wizard.answer(u"Ana");
-            if (!penguinStep)
-                wizard.answer(u"3");
+        SCOPED_TRACE(test::utf8(c.typed.substr(0, 40)));
+        Session session; // one at a time: no fixture's session lives here
+        test::Wizard wizard(session);
+        FMorvaline& w = *wizard.w;
+        wizard.enter();
+        wizard.answer(u"Ana");
+        // The text at the penguin step, then at the loukoum step; where it cannot be
+        // entered, the step's own proposal instead.
+        for (const std::optional<String>* figure : { &c.penguins, &c.loukoums }) {
             const int countStep = wizard.step();
             session.retype(w.TextSaisie, c.typed);
-            const std::optional<String>& figure = penguinStep ? c.penguins : c.loukoums;
-            if (!figure) {
+            if (!*figure) {
                 EXPECT_FALSE(session.enabled(w.Suiv));
                 session.click(w.Suiv); // a disabled button ignores it
                 wizard.enter();
                 EXPECT_EQ(wizard.step(), countStep);
                 EXPECT_FALSE(session.ended());
                 EXPECT_TRUE(session.messages().empty());
-                continue;
+                session.retype(w.TextSaisie, figure == &c.penguins ? u"3" : u"4");
             }
             session.click(w.Suiv);
-            if (penguinStep)
-                wizard.answer(u"4");
-            EXPECT_FALSE(session.ended());
-            EXPECT_TRUE(session.messages().empty());
-            ASSERT_EQ(wizard.step(), 4);
-            const String penguins = penguinStep ? *figure : u"3"s;
-            const String loukoums = penguinStep ? u"4"s : *figure;
-            EXPECT_EQ(w.Text.Text.get(), summary(u"Ana", penguins, loukoums));
-            EXPECT_EQ(session.shown(w.Text), summary(u"Ana", penguins, loukoums));
-
-            session.click(w.Suiv); // "Oui"
-            EXPECT_EQ(int(wizard.windows<FImage>().size()), windowsFor(penguins));
-            EXPECT_EQ(int(wizard.windows<FImage2>().size()), windowsFor(loukoums));
-            session.advance(10000);
-            EXPECT_FALSE(session.ended());
-            EXPECT_TRUE(session.messages().empty());
         }
+        EXPECT_FALSE(session.ended());
+        EXPECT_TRUE(session.messages().empty());
+        ASSERT_EQ(wizard.step(), 4);
+        const String penguins = c.penguins.value_or(u"3");
+        const String loukoums = c.loukoums.value_or(u"4");
+        EXPECT_EQ(w.Text.Text.get(), summary(u"Ana", penguins, loukoums));
+        EXPECT_EQ(session.shown(w.Text), summary(u"Ana", penguins, loukoums));
+
+        session.click(w.Suiv); // "Oui"
+        EXPECT_EQ(int(wizard.windows<FImage>().size()), windowsFor(penguins));
+        EXPECT_EQ(int(wizard.windows<FImage2>().size()), windowsFor(loukoums));
+        // The windows of the same two figures run alike, whatever was typed for them:
+        // ten seconds of each pair once (a loukoum's move costs half a millisecond
+        // under Wine, and ten seconds of them for every case made 100,000).
+        if (!ran.insert({ penguins, loukoums }).second)
+            continue;
+        session.advance(10000);
+        EXPECT_FALSE(session.ended());
+        EXPECT_TRUE(session.messages().empty());
     }
 }
 

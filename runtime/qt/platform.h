@@ -40,7 +40,7 @@ public:
     detail::ScreenInfo screen() override;
     char16_t decimalSeparator() override;
     void messageBox(const String& title, const String& text, detail::BoxIcon icon, detail::WindowPeer* owner) override;
-    void discardQueuedInput() override { }
+    void discardQueuedInput() override;
     void flush() override;
     int exec() override;
     void quit(int status) override;

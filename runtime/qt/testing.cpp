@@ -13,11 +13,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -169,6 +171,11 @@ struct Session::State : SessionCore {
             Form* form = m_state.loadedForm([window](Form& loaded) { return widget(loaded) == window; });
             m_state.changes.push_back(
                 { form, qt::fromQt(window->windowTitle()), event->type() == QEvent::Show, window->x(), window->y() });
+            // A box that closes gives the focus back to its owner at once, as the window
+            // manager or the system does: offscreen, nothing would.
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && event->type() == QEvent::Hide)
+                if (QWidget* owner = box->parentWidget(); owner && owner->window()->isVisible())
+                    QApplication::setActiveWindow(owner->window());
             return false;
         }
 
@@ -176,6 +183,60 @@ struct Session::State : SessionCore {
         State& m_state;
     };
     Watcher watcher { *this };
+
+    // A queued key waits in Qt's queue, addressed to the widget it was given to; when it
+    // is handled it goes to the focus of that moment, as Qt's xcb back end sends a key to
+    // Qt's focus window whatever window the server gave it to. With no focus anywhere it
+    // goes to the window it was given to; a window under a modal box gets none. The keys
+    // behind the one that closes a box reach the program after the box's loop has ended,
+    // as those that X gives it in a later batch.
+    struct QueuedKey : QKeyEvent {
+        QueuedKey(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers held, const QString& text, QWidget* given)
+            : QKeyEvent(type, key, held, text)
+            , given(given)
+        {
+        }
+        QPointer<QWidget> given;
+    };
+    class Keyboard final : public QObject {
+    public:
+        int boxLoop = 0; // the loop level of the box that the keys were given at
+
+    protected:
+        bool event(QEvent* event) override
+        {
+            if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+                return QObject::event(event);
+            auto* queued = static_cast<QueuedKey*>(event);
+            QWidget* modal = QApplication::activeModalWidget();
+            if (boxLoop && QThread::currentThread()->loopLevel() >= boxLoop && !modal) {
+                QCoreApplication::postEvent(this,
+                    new QueuedKey(queued->type(), Qt::Key(queued->key()), queued->modifiers(), queued->text(),
+                        queued->given));
+                return true;
+            }
+            if (QThread::currentThread()->loopLevel() < boxLoop)
+                boxLoop = 0;
+            QWidget* target = QApplication::focusWidget();
+            if (!target)
+                target = QApplication::activeWindow();
+            if (!target && queued->given)
+                target = queued->given->window()->focusWidget() ? queued->given->window()->focusWidget()
+                                                                 : queued->given.data();
+            if (!target || (modal && target->window() != modal))
+                return true;
+            QKeyEvent key(queued->type(), queued->key(), queued->modifiers(), queued->text());
+            QApplication::sendEvent(target, &key);
+            return true;
+        }
+    };
+    Keyboard keyboard;
+
+    void post(QWidget* target, Qt::Key key, Qt::KeyboardModifiers held, const QString& text)
+    {
+        QCoreApplication::postEvent(&keyboard, new QueuedKey(QEvent::KeyPress, key, held, text, target));
+        QCoreApplication::postEvent(&keyboard, new QueuedKey(QEvent::KeyRelease, key, held, text, target));
+    }
 
     // A key event goes to the focused widget of the window that has the keyboard when
     // it is given, as the X server addresses it; queued, it waits in Qt's queue.
@@ -188,9 +249,7 @@ struct Session::State : SessionCore {
             QTest::keyClick(target, qtKey(key), held);
             return;
         }
-        const QString text = held & Qt::ControlModifier ? QString() : keyText(key);
-        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, qtKey(key), held, text));
-        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, qtKey(key), held, text));
+        post(target, qtKey(key), held, held & Qt::ControlModifier ? QString() : keyText(key));
     }
 
     // One character, with the key it comes with.
@@ -200,8 +259,7 @@ struct Session::State : SessionCore {
             QTest::sendKeyEvent(QTest::Click, target, keyFor(typed), typed, Qt::NoModifier);
             return;
         }
-        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, keyFor(typed), Qt::NoModifier, typed));
-        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, keyFor(typed), Qt::NoModifier, typed));
+        post(target, keyFor(typed), Qt::NoModifier, typed);
     }
 
     void mouse(QWidget* target, QPoint at, Qt::MouseButton button, bool twice)
@@ -259,6 +317,7 @@ Session::Session()
             }
             // Every key at once, addressed to the box.
             QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+            state->keyboard.boxLoop = QThread::currentThread()->loopLevel();
             bool was = state->queueing;
             state->queueing = true;
             for (Key key : state->boxKeys)
@@ -318,8 +377,7 @@ void Session::retype(TextBox& box, const String& text)
         if (text.empty())
             QTest::keyClick(target, Qt::Key_Delete);
     } else {
-        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier));
-        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, Qt::Key_A, Qt::ControlModifier));
+        m_state->post(target, Qt::Key_A, Qt::ControlModifier, QString());
         if (text.empty())
             m_state->key(target, Key::Delete);
     }

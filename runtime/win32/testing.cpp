@@ -9,6 +9,8 @@
 #include <cmath>
 #include <deque>
 #include <set>
+#include <unordered_map>
+#include <vector>
 
 namespace rt::testing {
 
@@ -191,7 +193,8 @@ struct Session::State : SessionCore {
     }
 
     // A key to a window, down and up; the characters it makes come as the system
-    // translates it.
+    // translates it. Queued, it goes to the focus of the moment it is handled, as the
+    // system's input queue gives it; to the window it was given to when none has it.
     void key(HWND target, Key which, unsigned modifiers = NoModifier)
     {
         if (!target)
@@ -199,11 +202,12 @@ struct Session::State : SessionCore {
         KeyInfo info = keyInfo(which);
         if (info.shift)
             modifiers |= WithShift;
-        give([this, target, info, modifiers] {
+        give([this, target, info, modifiers, queued = queueing] {
+            HWND to = queued && GetFocus() ? GetFocus() : target;
             holdModifiers(modifiers);
-            send(target, WM_KEYDOWN, info.vk, keyParam(info, false));
+            send(to, WM_KEYDOWN, info.vk, keyParam(info, false));
             drain();
-            send(target, WM_KEYUP, info.vk, keyParam(info, true));
+            send(to, WM_KEYUP, info.vk, keyParam(info, true));
             drain();
             holdModifiers(NoModifier);
         });
@@ -311,15 +315,22 @@ struct Session::State : SessionCore {
                 PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(box, IDOK)));
                 continue;
             }
-            // Every key at once, addressed to the box: those after the one that closes
-            // it wait in the queue.
-            HWND focus = GetFocus();
-            HWND target = focus && (focus == box || IsChild(box, focus)) ? focus : box;
+            // Every key at once into the system's input queue, as the keyboard gives
+            // them: each goes to the focus of the moment a loop takes it, and those
+            // after the one that closes the box wait for the loop that runs next.
+            std::vector<INPUT> inputs;
             for (Key which : boxKeys) {
-                KeyInfo info = keyInfo(which);
-                PostMessageW(target, WM_KEYDOWN, info.vk, keyParam(info, false));
-                PostMessageW(target, WM_KEYUP, info.vk, keyParam(info, true));
+                const KeyInfo info = keyInfo(which);
+                for (bool up : { false, true }) {
+                    INPUT input {};
+                    input.type = INPUT_KEYBOARD;
+                    input.ki.wVk = info.vk;
+                    input.ki.wScan = WORD(MapVirtualKeyW(info.vk, MAPVK_VK_TO_VSC));
+                    input.ki.dwFlags = (info.extended ? KEYEVENTF_EXTENDEDKEY : 0) | (up ? KEYEVENTF_KEYUP : 0);
+                    inputs.push_back(input);
+                }
             }
+            SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
             boxKeys.clear();
         }
     }
@@ -351,21 +362,45 @@ struct Session::State : SessionCore {
             s_current->answerBoxes();
     }
 
-    // Sees the shows and hides of top-level windows once the system has made them.
-    static LRESULT CALLBACK watch(int code, WPARAM wp, LPARAM lp)
+    // Sees the shows and hides of top-level windows once the system has made them: each
+    // top-level window of the thread is subclassed as it is created. Not a hook on every
+    // message sent: under Wine each hooked message costs two calls to its server, and a
+    // sprite's move sends four.
+    std::unordered_map<HWND, WNDPROC> watched;
+
+    static LRESULT CALLBACK created(int code, WPARAM wp, LPARAM lp)
     {
-        auto* sent = reinterpret_cast<CWPRETSTRUCT*>(lp);
-        if (code == HC_ACTION && s_current && sent->message == WM_WINDOWPOSCHANGED
-            && !(GetWindowLongPtrW(sent->hwnd, GWL_STYLE) & WS_CHILD)) {
-            auto* pos = reinterpret_cast<WINDOWPOS*>(sent->lParam);
-            if (pos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) {
-                RECT r;
-                GetWindowRect(sent->hwnd, &r);
-                s_current->changes.push_back({ s_current->formOf(sent->hwnd), textOf(sent->hwnd),
-                    (pos->flags & SWP_SHOWWINDOW) != 0, s_current->logical(r.left), s_current->logical(r.top) });
-            }
+        if (code == HCBT_CREATEWND && s_current) {
+            auto* create = reinterpret_cast<CBT_CREATEWNDW*>(lp);
+            HWND hwnd = HWND(wp);
+            if (!(create->lpcs->style & WS_CHILD))
+                s_current->watched[hwnd] = WNDPROC(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, LONG_PTR(&State::watch)));
         }
         return CallNextHookEx(nullptr, code, wp, lp);
+    }
+
+    static LRESULT CALLBACK watch(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
+    {
+        State* state = s_current;
+        auto found = state ? state->watched.find(hwnd) : decltype(state->watched)::iterator {};
+        if (!state || found == state->watched.end())
+            return DefWindowProcW(hwnd, message, wp, lp);
+        const WNDPROC original = found->second;
+        if (message == WM_NCDESTROY) {
+            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, LONG_PTR(original));
+            state->watched.erase(found);
+        }
+        const LRESULT result = CallWindowProcW(original, hwnd, message, wp, lp);
+        if (message == WM_WINDOWPOSCHANGED && s_current == state) {
+            auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
+            if (pos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) {
+                RECT r;
+                GetWindowRect(hwnd, &r);
+                state->changes.push_back({ state->formOf(hwnd), textOf(hwnd), (pos->flags & SWP_SHOWWINDOW) != 0,
+                    state->logical(r.left), state->logical(r.top) });
+            }
+        }
+        return result;
     }
 };
 
@@ -382,7 +417,7 @@ Session::Session()
     State::s_current = m_state.get();
     // The pointer where no window of a test goes.
     SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
-    m_state->watcher = SetWindowsHookExW(WH_CALLWNDPROCRET, &State::watch, nullptr, GetCurrentThreadId());
+    m_state->watcher = SetWindowsHookExW(WH_CBT, &State::created, nullptr, GetCurrentThreadId());
     // The tests' screen on every back end: 1280 x 1024 at 96 dpi.
     auto platform = std::make_unique<win32::Win32Platform>(
         win32::Win32Platform::Options { .screenWidth = 1280, .screenHeight = 1024 });
@@ -402,6 +437,9 @@ Session::~Session()
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
+    for (const auto& [hwnd, original] : m_state->watched)
+        if (IsWindow(hwnd))
+            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, LONG_PTR(original));
     if (m_state->watcher)
         UnhookWindowsHookEx(m_state->watcher);
     State::s_current = nullptr;
