@@ -7,11 +7,19 @@ find_package(Qt6 REQUIRED COMPONENTS Core)
 add_executable(morvaline_frame_probe ${CMAKE_CURRENT_LIST_DIR}/frame_probe.cpp)
 target_link_libraries(morvaline_frame_probe PRIVATE morvaline_wizard Qt6::Core)
 
-foreach(script wizard run stop stop_action faults pictures races hidpi tiling display streams scales monitors
+foreach(script wizard run stop stop_action pictures races hidpi tiling display streams scales monitors
     awesome)
   add_test(NAME e2e_${script}
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${script}.sh $<TARGET_FILE:morvaline>)
   set_tests_properties(e2e_${script} PROPERTIES LABELS e2e RUN_SERIAL TRUE TIMEOUT 120)
+endforeach()
+
+# The faults, in two halves that each take a while: the window manager absent, killed and
+# restarted; the program ended by signals and by its X server's death.
+foreach(part window-manager endings)
+  add_test(NAME e2e_faults_${part}
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/faults.sh $<TARGET_FILE:morvaline> ${part})
+  set_tests_properties(e2e_faults_${part} PROPERTIES LABELS e2e RUN_SERIAL TRUE TIMEOUT 120)
 endforeach()
 
 # The wizard's frame under mutter, metacity, fluxbox, openbox and none, as the screen and the program see it.

@@ -9,10 +9,16 @@
 # 4. the X server killed after the launch, and at the launch of 50 and 50 on a 24-bit
 #    and on a 16-bit screen: the program ends by itself within a second with one line on
 #    standard error, an exit status that is no signal, and no core.
-# Usage: faults.sh path/to/morvaline
+# Usage: faults.sh path/to/morvaline [window-manager|endings]: 1 and 2, or 3 and 4; all by
+# default.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-app=${1:?usage: faults.sh path/to/morvaline}
+app=${1:?usage: faults.sh path/to/morvaline [window-manager|endings]}
+part=${2:-all}
+case $part in
+window-manager | endings | all) ;;
+*) desk_die "no part $part: window-manager, endings or all" ;;
+esac
 [ -x "$app" ] || desk_die "$app is not an executable"
 app=$(cd "$(dirname "$app")" && pwd)/$(basename "$app")
 
@@ -79,6 +85,7 @@ fa_launch() {
     desk_poll 5 fa_all_shown 5 || desk_die "$(fa_sprite_count) sprite windows shown 5 s after the launch, expected 5"
 }
 
+if [ "$part" != endings ]; then
 # --- 1. No window manager ------------------------------------------------------------
 desk_start --no-wm
 fa_start nowm
@@ -120,8 +127,12 @@ read -r x y _ _ m _ <<<"$(desk_geometry "$MV_STOP")"
 [ "$x $y $m" = "0 0 IsViewable" ] || desk_fail "the stop window is at $x,$y ($m), expected 0,0 shown"
 mv_dblclick_stop 27 8
 mv_check_ended 3
+desk_cleanup
+fi
 
+if [ "$part" != window-manager ]; then
 # --- 3. SIGINT and SIGTERM -----------------------------------------------------------
+desk_start
 for signal in INT TERM; do
     fa_start "$signal"
     fa_launch
@@ -191,5 +202,6 @@ fa_kill_x_at_launch 24
 # On a 16-bit screen the sprites are Qt widgets, and Xlib may notice the lost display
 # before Qt does: still one line.
 fa_kill_x_at_launch 16
+fi
 
-desk_finish faults
+desk_finish "faults ($part)"
