@@ -26,10 +26,7 @@ std::unique_ptr<NativeSprites> NativeSprites::create(QtPlatform& platform)
         return nullptr;
     // The screen that DISPLAY names, Qt's, not the first of the display.
     const xcb_setup_t* setup = xcb_get_setup(connection);
-    auto screens = xcb_setup_roots_iterator(setup);
-    for (int i = 0; i < QtPlatform::screenNumber() && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    xcb_screen_t* screen = screens.rem ? screens.data : nullptr;
+    xcb_screen_t* screen = QtPlatform::x11Screen();
     if (!screen || screen->root_depth != 24 || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
         return nullptr;
     // Pixels are uploaded as 32-bit BGRX words: the depth's format must be that.

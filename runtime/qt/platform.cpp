@@ -135,7 +135,7 @@ xcb_screen_t* nthScreen(xcb_connection_t* x, int number)
 // The root of the screen that Qt's windows are on.
 uint32_t rootWindow(xcb_connection_t* x)
 {
-    xcb_screen_t* screen = nthScreen(x, QtPlatform::screenNumber());
+    xcb_screen_t* screen = QtPlatform::x11Screen();
     return screen ? screen->root : xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
 }
 
@@ -201,7 +201,7 @@ public:
         m_x = x;
         m_marker = xcb_generate_id(x);
         const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(x, 0, m_marker, xcb_setup_roots_iterator(xcb_get_setup(x)).data->root, -1, -1, 1, 1, 0,
+        xcb_create_window(x, 0, m_marker, rootWindow(x), -1, -1, 1, 1, 0,
             XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
         m_atom = internAtom(x, "_MORVALINE_BOX_CLOSED");
     }
@@ -515,10 +515,12 @@ bool QtPlatform::hasX11()
     return connection() != nullptr;
 }
 
-int QtPlatform::screenNumber()
+xcb_screen_t* QtPlatform::x11Screen()
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 && x11->display() ? DefaultScreen(x11->display()) : 0;
+    if (!x11 || !x11->connection() || !x11->display())
+        return nullptr;
+    return nthScreen(x11->connection(), DefaultScreen(x11->display()));
 }
 
 QMargins QtPlatform::frameExtents(QWidget* window)
@@ -573,11 +575,16 @@ void openStandardStreams()
 // no window fits a screen or one shrinks to nothing) would crash Qt or leave the program
 // without a window: it is ignored, with one line, and the program runs at the scale it
 // would have without it.
+bool usableFactor(double factor)
+{
+    return std::isfinite(factor) && factor >= 0.25 && factor <= 16;
+}
+
 bool usableScale(const QByteArray& text)
 {
     bool number = false;
     const double factor = text.toDouble(&number);
-    return number && std::isfinite(factor) && factor >= 0.25 && factor <= 16;
+    return number && usableFactor(factor);
 }
 
 void ignoreScale(const char* what, const char* range = "a number from 0.25 to 16")
@@ -619,9 +626,9 @@ void dropUnusableScales(xcb_connection_t* x, int number)
     for (const QByteArray& line : resources.split('\n')) {
         if (!line.startsWith("Xft.dpi:"))
             continue;
-        const QByteArray dpi = line.mid(8).trimmed();
         bool isNumber = false;
-        if (usableScale(QByteArray::number(dpi.toDouble(&isNumber) / 96, 'g', 17)) && isNumber)
+        const double dpi = line.mid(8).trimmed().toDouble(&isNumber);
+        if (isNumber && usableFactor(dpi / 96))
             continue;
         ignoreScale("Xft.dpi", "from 24 to 1536 dots per inch");
         // Qt's logical DPI without Xft.dpi; one the user gives stays.

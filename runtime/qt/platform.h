@@ -18,6 +18,7 @@
 class QApplication;
 class QScreen;
 class QWidget;
+struct xcb_screen_t;
 
 namespace rt::qt {
 
@@ -66,8 +67,8 @@ public:
     // learns a frame that comes after the window's last configure only at its next.
     static QMargins frameExtents(QWidget* window);
     static bool hasX11();
-    // The X screen that DISPLAY names, where Qt puts its windows; 0 without X.
-    static int screenNumber();
+    // The X screen that DISPLAY names, where Qt puts its windows; null without X.
+    static xcb_screen_t* x11Screen();
 
 private:
     std::unique_ptr<QApplication> m_app; // goes last
