@@ -100,6 +100,17 @@ mv_check_stop() {
     mv_check_stop_label
 }
 
+# mv_close_stop: closes the stop window as a task bar's "Close" does, by the window
+# manager's close request (openbox's Alt+F4 sends WM_DELETE_WINDOW to the active window),
+# and waits until it is no longer shown.
+mv_close_stop() {
+    desk_is_active "$MV_STOP" || xdotool windowactivate "$MV_STOP" 2>/dev/null
+    desk_poll 3 desk_is_active "$MV_STOP" || desk_die "the stop window does not get the focus"
+    desk_key alt+F4
+    mv_stop_hidden() { [ "$(desk_geometry "$MV_STOP" | awk '{ print $5 }')" != IsViewable ]; }
+    desk_poll 3 mv_stop_hidden || desk_die "the stop window is still shown 3 s after the close request"
+}
+
 # mv_stop_label_whole: the stop window shows its whole label, "Arrêter ça !": on the
 # screen, its dark columns make three words apart by blanks of 3 px or more, the last
 # one (the "!") ending before the window's right edge; a clipped label has two.

@@ -27,12 +27,7 @@ mv_start "$app"
 mv_walk Camille 0 0
 mv_yes
 mv_check_stop
-desk_is_active "$MV_STOP" || xdotool windowactivate "$MV_STOP" 2>/dev/null
-desk_poll 3 desk_is_active "$MV_STOP" || desk_die "the stop window does not get the focus"
-# Openbox's Alt+F4 (its default rc.xml) sends WM_DELETE_WINDOW to the active window.
-desk_key alt+F4
-stop_hidden() { [ "$(desk_geometry "$MV_STOP" | awk '{ print $5 }')" != IsViewable ]; }
-desk_poll 3 stop_hidden || desk_die "the stop window is still shown 3 s after the close request"
+mv_close_stop
 sleep 1
 desk_alive "$DESK_APP_PID" || desk_die "the program ended when the stop window was closed"
 shown=$(desk_process_windows "$DESK_APP_PID" | awk '$6 == "IsViewable"')

@@ -14,8 +14,8 @@ source "$here/lib.sh"
 app=${1:?usage: stop_action.sh path/to/morvaline}
 entry=$here/../../app/morvaline.desktop
 
-# The Exec line of the entry's [Desktop Action stop], split into arguments as the desktop
-# entry specification says (string escapes first, then quoting), one per line.
+# The Exec line of the entry's [Desktop Action stop], split into arguments as a launcher
+# splits it (string escapes first, then quoting), one per line.
 action_command() {
     python3 - "$entry" <<'PY'
 import sys
@@ -80,12 +80,7 @@ inside() {
     sprites() { [ "$(desk_override_windows "$first" | wc -l)" -ge 3 ]; }
     desk_poll 5 sprites || desk_die "no sprites of the first program within 5 s"
 
-    # Closed as a task bar's "Close" does: the window manager's close request.
-    desk_is_active "$MV_STOP" || xdotool windowactivate "$MV_STOP" 2>/dev/null
-    desk_poll 3 desk_is_active "$MV_STOP" || desk_die "the stop window does not get the focus"
-    desk_key alt+F4
-    stop_hidden() { [ "$(desk_geometry "$MV_STOP" | awk '{ print $5 }')" != IsViewable ]; }
-    desk_poll 3 stop_hidden || desk_die "the stop window is still shown 3 s after the close request"
+    mv_close_stop
     sleep 0.5
     desk_alive "$first" && sprites || desk_die "the first program's sprites do not go on without its stop window"
 
