@@ -5,13 +5,8 @@
 # Usage: pictures.sh path/to/repository
 set -u
 root=${1:?usage: pictures.sh path/to/repository}
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/pictures.XXXXXX")
-trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+checks_start pictures
 
 # Debian's Python, which has Pillow (python3-pil), whatever python3 comes first on PATH.
 /usr/bin/python3 "$root/tools/draw_pictures.py" "$tmp" || { echo "FAIL: tools/draw_pictures.py failed" >&2; exit 1; }
@@ -32,5 +27,4 @@ for size in 48 64 128 256; do
     [ "$differing" = 0 ] || fail "app/icons/morvaline-$size.png differs from the 32 px art enlarged in $differing pixels"
 done
 
-((failures == 0)) || { echo "FAIL: pictures: $failures failed checks" >&2; exit 1; }
-echo "PASS: pictures"
+checks_finish "pictures"

@@ -5,15 +5,10 @@
 set -u
 deb=${1:?usage: contents.sh package.deb version}
 version=${2:?usage: contents.sh package.deb version}
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 field() { dpkg-deb --field "$deb" "$1"; }
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/package.XXXXXX")
-trap 'rm -rf "$tmp"' EXIT
+checks_start package
 dpkg-deb --extract "$deb" "$tmp/root" || { echo "FAIL: dpkg-deb cannot unpack $deb" >&2; exit 1; }
 
 for check in "Package morvaline" "Version $version" "Section games" "Priority optional" \
@@ -115,5 +110,4 @@ grep -qx 'Actions=stop;' "$entry" && grep -qx '\[Desktop Action stop\]' "$entry"
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$tmp/root/usr/share/man/man6/morvaline.6.gz" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "the manual page formats with warnings: $warnings"
 
-((failures == 0)) || { echo "FAIL: package contents: $failures failed checks" >&2; exit 1; }
-echo "PASS: package contents"
+checks_finish "package contents"

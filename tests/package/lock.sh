@@ -5,13 +5,8 @@
 # Usage: lock.sh path/to/repository
 set -u
 root=${1:?usage: lock.sh path/to/repository}
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/package-lock.XXXXXX")
-trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
+checks_start package-lock
 mkdir "$tmp/bin"
 # No package is installed; sudo, where the test is not root, runs the command.
 printf '#!/bin/sh\nexit 1\n' >"$tmp/bin/dpkg-query"
@@ -55,5 +50,4 @@ grep -q 'Unable to locate package' "$tmp/err" || fail "apt-get's error is not sh
 [ "$(run 5 ok 0)" != 0 ] || fail "a lock held past the limit does not fail it"
 [ "$(wc -l <"$tmp/calls")" = 1 ] || fail "past the limit apt-get was called again: $(tr '\n' ';' <"$tmp/calls")"
 
-((failures == 0)) || { echo "FAIL: package manager's lock: $failures failed checks" >&2; exit 1; }
-echo "PASS: package manager's lock"
+checks_finish "package manager's lock"

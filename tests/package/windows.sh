@@ -8,16 +8,11 @@
 # Usage: windows.sh path/to/repository
 set -u
 source_root=${1:?usage: windows.sh path/to/repository}
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/package-windows.XXXXXX")
+checks_start package-windows
 # As package.sh takes it from the release date of the tree (which the scratch trees lack).
 export SOURCE_DATE_EPOCH=1797940800
-trap 'rm -rf "$tmp"' EXIT
 
 # tree NAME: a scratch tree with the packaging script and its helper.
 tree() {
@@ -70,5 +65,4 @@ for script in 'exit 3' 'true'; do
         fail "with a build script '$script' dist/ holds $(ls "$root/dist")"
 done
 
-((failures == 0)) || { echo "FAIL: Windows download: $failures failed checks" >&2; exit 1; }
-echo "PASS: Windows download"
+checks_finish "Windows download"
