@@ -150,8 +150,9 @@ TEST_F(Wizard, EveryStepShowsItsTextsExactly)
         EXPECT_EQ(w->Annuler.Caption.get(), at.cancel);
         EXPECT_EQ(session.shown(w->Annuler), at.cancel);
         EXPECT_EQ(session.onScreen(w->TextSaisie), at.input.has_value());
-        if (at.input)
+        if (at.input) {
             EXPECT_EQ(session.shown(w->TextSaisie), *at.input);
+        }
         if (at.step == 1 && at.input->empty())
             type(u"Ana");
         press(at.step == 4 ? Key::Escape : Key::Enter); // "Non" at the summary
