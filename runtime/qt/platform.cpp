@@ -2,7 +2,7 @@
 
 #include "runtime/core/clock.h"
 #include "runtime/core/scale.h"
-#include "runtime/qt/native.h"
+#include "runtime/qt/x11_sprites.h"
 #include "runtime/qt/widgets.h"
 
 #include <QAbstractNativeEventFilter>

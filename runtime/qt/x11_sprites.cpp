@@ -1,4 +1,4 @@
-#include "runtime/qt/native.h"
+#include "runtime/qt/x11_sprites.h"
 
 #include "runtime/core/scale.h"
 #include "runtime/qt/platform.h"
