@@ -1,18 +1,15 @@
 #include "runtime/qt/platform.h"
 
 #include "runtime/core/clock.h"
-#include "runtime/core/scale.h"
-#include "runtime/qt/x11_sprites.h"
 #include "runtime/qt/widgets.h"
+#include "runtime/qt/x11.h"
+#include "runtime/qt/x11_sprites.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QInputEvent>
-#include <QFile>
-#include <QImage>
 #include <QLocale>
 #include <QMessageBox>
-#include <QScreen>
 #include <QThread>
 #include <QTimer>
 
@@ -21,13 +18,11 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <vector>
+#include <cstdlib>
 #include <unordered_map>
 
 // Xlib's names of two event types would hide Qt's.
@@ -71,73 +66,6 @@ public:
 private:
     std::unordered_map<TimerSlot*, std::unique_ptr<QTimer>> m_timers;
 };
-
-// A GIF's first image may be smaller than its logical screen, which Qt fills with the
-// background colour: find the image's own size to crop to.
-QSize gifImageSize(const QByteArray& data)
-{
-    if (data.size() < 13 || !data.startsWith("GIF8"))
-        return {};
-    auto byte = [&](qsizetype i) { return i < data.size() ? uint8_t(data[i]) : 0; };
-    qsizetype at = 13;
-    if (byte(10) & 0x80)
-        at += 3 * (qsizetype(1) << ((byte(10) & 7) + 1));
-    while (at < data.size()) {
-        if (byte(at) == 0x2C)
-            return QSize(byte(at + 5) | byte(at + 6) << 8, byte(at + 7) | byte(at + 8) << 8);
-        if (byte(at) != 0x21)
-            return {};
-        at += 2; // extension introducer and label, then sub-blocks
-        while (at < data.size() && byte(at) != 0)
-            at += byte(at) + 1;
-        ++at;
-    }
-    return {};
-}
-
-uint32_t internAtom(xcb_connection_t* x, const char* name)
-{
-    xcb_intern_atom_reply_t* reply
-        = xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(std::strlen(name)), name), nullptr);
-    uint32_t value = reply ? reply->atom : uint32_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return value;
-}
-
-// A property of 32-bit items, at most count of them.
-std::vector<uint32_t> cardinals(xcb_connection_t* x, uint32_t window, uint32_t property, uint32_t type, uint32_t count)
-{
-    std::vector<uint32_t> values;
-    xcb_get_property_reply_t* reply
-        = xcb_get_property_reply(x, xcb_get_property(x, 0, window, property, type, 0, count), nullptr);
-    if (reply && reply->format == 32 && reply->type == type) {
-        auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
-        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
-    }
-    std::free(reply);
-    return values;
-}
-
-xcb_connection_t* connection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_screen_t* nthScreen(xcb_connection_t* x, int number)
-{
-    auto screens = xcb_setup_roots_iterator(xcb_get_setup(x));
-    for (int i = 0; i < number && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    return screens.rem ? screens.data : nullptr;
-}
-
-// The root of the screen that Qt's windows are on.
-uint32_t rootWindow(xcb_connection_t* x)
-{
-    xcb_screen_t* screen = QtPlatform::x11Screen();
-    return screen ? screen->root : xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
-}
 
 detail::WindowEvents* eventsOf(QWidget* widget)
 {
@@ -285,7 +213,7 @@ QtPlatform::QtPlatform(Options options)
     font.setPointSize(8);
     QApplication::setFont(font);
     if (!options.spritesAsWidgets)
-        m_native = NativeSprites::create(*this);
+        m_native = NativeSprites::create(m_screen, m_pictures);
     if (xcb_connection_t* x = connection()) {
         g_mapWatcher.frameExtents = internAtom(x, "_NET_FRAME_EXTENTS");
         QCoreApplication::instance()->installNativeEventFilter(&g_mapWatcher);
@@ -293,7 +221,6 @@ QtPlatform::QtPlatform(Options options)
         QCoreApplication::instance()->installNativeEventFilter(&g_boxInput);
         QCoreApplication::instance()->installEventFilter(&g_boxInput);
     }
-    QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, &m_watcher, [this] { m_screenValid = false; });
 }
 
 QtPlatform::~QtPlatform()
@@ -305,7 +232,6 @@ QtPlatform::~QtPlatform()
     }
     g_boxInput.stop();
     m_native.reset();
-    m_pictures.clear();
 }
 
 std::unique_ptr<detail::WindowPeer> QtPlatform::createWindow(const detail::WindowTraits& traits,
@@ -314,7 +240,7 @@ std::unique_ptr<detail::WindowPeer> QtPlatform::createWindow(const detail::Windo
     // A sprite with nothing to draw but its picture goes straight on the X server.
     if (m_native && traits.kind == detail::WindowKind::Sprite && !traits.hasControls)
         return std::make_unique<NativeWindow>(*m_native, traits, events);
-    return std::make_unique<WidgetWindow>(*this, traits, events);
+    return std::make_unique<WidgetWindow>(m_screen, m_pictures, traits, events);
 }
 
 std::unique_ptr<detail::Clock> QtPlatform::createClock()
@@ -322,48 +248,10 @@ std::unique_ptr<detail::Clock> QtPlatform::createClock()
     return std::make_unique<QtClock>();
 }
 
-// Read at every tick of every window: kept, and read again when the screen changes.
+
 detail::ScreenInfo QtPlatform::screen()
 {
-    if (m_screenValid)
-        return m_screen;
-    QScreen* screen = QGuiApplication::primaryScreen();
-    m_screen = {};
-    m_scale = 1.0;
-    m_origin = {};
-    if (screen) {
-        m_origin = screen->geometry().topLeft();
-        m_screen.width = screen->geometry().width();
-        m_screen.height = screen->geometry().height();
-        m_screen.dpiX = screen->logicalDotsPerInchX();
-        m_screen.dpiY = screen->logicalDotsPerInchY();
-        m_scale = screen->devicePixelRatio();
-    }
-    m_screenValid = true;
-    if (screen && m_watched != screen) {
-        m_watched = screen;
-        auto forget = [this] { m_screenValid = false; };
-        QObject::connect(screen, &QScreen::geometryChanged, &m_watcher, forget);
-        QObject::connect(screen, &QScreen::logicalDotsPerInchChanged, &m_watcher, forget);
-        QObject::connect(screen, &QScreen::physicalDotsPerInchChanged, &m_watcher, forget);
-        QObject::connect(screen, &QObject::destroyed, &m_watcher, [this] {
-            m_watched = nullptr;
-            m_screenValid = false;
-        });
-    }
-    return m_screen;
-}
-
-double QtPlatform::scale()
-{
-    screen();
-    return m_scale > 0 ? m_scale : 1.0;
-}
-
-QPoint QtPlatform::origin()
-{
-    screen();
-    return m_origin;
+    return m_screen.info();
 }
 
 char16_t QtPlatform::decimalSeparator()
@@ -422,117 +310,6 @@ void QtPlatform::quit(int status)
     // Only when a loop runs: exit() would also make every later loop return at once.
     if (QThread::currentThread()->loopLevel() > 0)
         QCoreApplication::exit(status);
-}
-
-const QPixmap& QtPlatform::picture(const char* id, double scale)
-{
-    auto found = m_pictures.find({ id, scale });
-    if (found != m_pictures.end())
-        return found->second;
-    if (scale != 1.0) {
-        const QPixmap& own = picture(id);
-        QPixmap scaled;
-        if (!own.isNull())
-            scaled = QPixmap::fromImage(own.toImage().scaled(detail::deviceSize(own.width(), scale),
-                detail::deviceSize(own.height(), scale), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        scaled.setDevicePixelRatio(scale);
-        return m_pictures.emplace(std::make_pair(std::string(id), scale), std::move(scaled)).first->second;
-    }
-    QFile file(QStringLiteral(":/morvaline/%1.gif").arg(QString::fromUtf8(id)));
-    QByteArray data;
-    if (file.open(QIODevice::ReadOnly))
-        data = file.readAll();
-    QImage image = QImage::fromData(data);
-    QSize own = gifImageSize(data);
-    if (own.isValid() && !image.isNull() && own != image.size())
-        image = image.copy(QRect(QPoint(0, 0), own));
-    return m_pictures.emplace(std::make_pair(std::string(id), 1.0), QPixmap::fromImage(image)).first->second;
-}
-
-QIcon QtPlatform::icon(const char* id)
-{
-    return QIcon(QStringLiteral(":/morvaline/%1.ico").arg(QString::fromUtf8(id)));
-}
-
-void QtPlatform::withdraw(QWidget* window)
-{
-    xcb_connection_t* x = connection();
-    if (!x || !window->testAttribute(Qt::WA_WState_Created))
-        return;
-    const xcb_window_t id = xcb_window_t(window->winId());
-    xcb_get_window_attributes_reply_t* attributes
-        = xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, id), nullptr);
-    const bool mapped = attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
-    std::free(attributes);
-    if (!mapped)
-        return;
-    xcb_unmap_window(x, id);
-    // The synthetic unmap tells the window manager the window is withdrawn.
-    xcb_unmap_notify_event_t unmap {};
-    unmap.response_type = XCB_UNMAP_NOTIFY;
-    unmap.event = rootWindow(x);
-    unmap.window = id;
-    xcb_send_event(x, 0, unmap.event, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-        reinterpret_cast<const char*>(&unmap));
-    xcb_flush(x);
-}
-
-
-QMargins QtPlatform::requestFrameExtents(QWidget* window)
-{
-    xcb_connection_t* x = connection();
-    if (!x || !window)
-        return {};
-    const uint32_t root = rootWindow(x);
-    const uint32_t request = internAtom(x, "_NET_REQUEST_FRAME_EXTENTS");
-    const uint32_t extents = internAtom(x, "_NET_FRAME_EXTENTS");
-    const std::vector<uint32_t> supported = cardinals(x, root, internAtom(x, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096);
-    if (std::find(supported.begin(), supported.end(), request) == supported.end())
-        return {};
-    const auto id = uint32_t(window->winId());
-    if (QMargins known = frameExtents(window); !known.isNull())
-        return known;
-    xcb_client_message_event_t message {};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = id;
-    message.type = request;
-    xcb_send_event(x, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-        reinterpret_cast<const char*>(&message));
-    xcb_flush(x);
-    // A window manager answers at once; a busy one gets a fifth of a second, and after
-    // that the frame is learnt once the window is shown.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        if (!cardinals(x, id, extents, XCB_ATOM_CARDINAL, 4).empty())
-            return frameExtents(window);
-        usleep(2000);
-    }
-    return {};
-}
-
-bool QtPlatform::hasX11()
-{
-    return connection() != nullptr;
-}
-
-xcb_screen_t* QtPlatform::x11Screen()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection() || !x11->display())
-        return nullptr;
-    return nthScreen(x11->connection(), DefaultScreen(x11->display()));
-}
-
-QMargins QtPlatform::frameExtents(QWidget* window)
-{
-    xcb_connection_t* x = connection();
-    if (!x || !window || !window->testAttribute(Qt::WA_WState_Created))
-        return {};
-    static const uint32_t extents = internAtom(x, "_NET_FRAME_EXTENTS");
-    const std::vector<uint32_t> frame = cardinals(x, uint32_t(window->winId()), extents, XCB_ATOM_CARDINAL, 4);
-    if (frame.size() != 4) // left, right, top, bottom
-        return {};
-    return QMargins(int(frame[0]), int(frame[2]), int(frame[1]), int(frame[3]));
 }
 
 void applyScalePolicy()

@@ -4,21 +4,12 @@
 // runs on X11, Qt's message boxes, screens and timers.
 
 #include "runtime/core/platform.h"
+#include "runtime/qt/pictures.h"
+#include "runtime/qt/screen.h"
 
-#include <QIcon>
-#include <QMargins>
-#include <QObject>
-#include <QPixmap>
-#include <QPoint>
-
-#include <map>
 #include <memory>
-#include <string>
 
 class QApplication;
-class QScreen;
-class QWidget;
-struct xcb_screen_t;
 
 namespace rt::qt {
 
@@ -46,40 +37,11 @@ public:
     int exec() override;
     void quit(int status) override;
 
-    // The decoded picture of an id, one copy however many windows show it; at another
-    // scale, one smooth-scaled copy per scale, its device-pixel ratio set to it.
-    const QPixmap& picture(const char* id, double scale = 1.0);
-    QIcon icon(const char* id);
-    // The primary screen's device pixels per logical pixel.
-    double scale();
-    // The primary screen's top-left on the desktop, the layer's 0, 0: the same in Qt's
-    // logical pixels and in device pixels (Qt keeps each screen's own origin).
-    QPoint origin();
-
-    // Unmaps a window that Qt believes hidden but something outside has mapped.
-    static void withdraw(QWidget* window);
-    // The frame that the window manager will put round a framed window not mapped yet,
-    // in device pixels, asked with _NET_REQUEST_FRAME_EXTENTS; null margins when no
-    // window manager says it answers that, or it does not answer in time.
-    static QMargins requestFrameExtents(QWidget* window);
-    // The frame that the window manager says is round the window (_NET_FRAME_EXTENTS),
-    // in device pixels; null while it says none. Read from the server at each call: Qt
-    // learns a frame that comes after the window's last configure only at its next.
-    static QMargins frameExtents(QWidget* window);
-    static bool hasX11();
-    // The X screen that DISPLAY names, where Qt puts its windows; null without X.
-    static xcb_screen_t* x11Screen();
-
 private:
     std::unique_ptr<QApplication> m_app; // goes last
-    std::map<std::pair<std::string, double>, QPixmap> m_pictures;
-    std::unique_ptr<NativeSprites> m_native;
-    detail::ScreenInfo m_screen;
-    double m_scale = 1.0;
-    QPoint m_origin;
-    bool m_screenValid = false;
-    QObject m_watcher; // context of the screen connections
-    QScreen* m_watched = nullptr;
+    PrimaryScreen m_screen;
+    Pictures m_pictures;
+    std::unique_ptr<NativeSprites> m_native; // goes first
 };
 
 // Before the application is made: Qt's scale factor taken as the desktop gives it,

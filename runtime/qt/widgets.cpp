@@ -1,6 +1,8 @@
 #include "runtime/qt/widgets.h"
 
-#include "runtime/qt/platform.h"
+#include "runtime/qt/pictures.h"
+#include "runtime/qt/screen.h"
+#include "runtime/qt/x11.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -90,13 +92,13 @@ void FormWindow<Base>::enterEvent(QEnterEvent* event)
 template<class Base>
 void FormWindow<Base>::paintEvent(QPaintEvent* event)
 {
-    if (!m_pictureId || !m_platform) {
+    if (!m_pictureId || !m_pictures) {
         Base::paintEvent(event);
         return;
     }
     const qreal ratio = this->devicePixelRatioF();
     if (m_picture.isNull() || m_picture.devicePixelRatio() != ratio)
-        m_picture = m_platform->picture(m_pictureId, ratio);
+        m_picture = m_pictures->picture(m_pictureId, ratio);
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_picture);
 }
@@ -318,8 +320,9 @@ bool WidgetControl::takesFocus() const
 
 // WidgetWindow --------------------------------------------------------------------------
 
-WidgetWindow::WidgetWindow(QtPlatform& platform, const detail::WindowTraits& traits, detail::WindowEvents& events)
-    : m_platform(platform)
+WidgetWindow::WidgetWindow(PrimaryScreen& screen, Pictures& pictures, const detail::WindowTraits& traits,
+    detail::WindowEvents& events)
+    : m_screen(screen)
 {
     using detail::WindowKind;
     QWidget* created = nullptr;
@@ -345,14 +348,14 @@ WidgetWindow::WidgetWindow(QtPlatform& platform, const detail::WindowTraits& tra
             plain->setWindowFlags(Qt::Window);
         }
         if (traits.picture)
-            plain->setPicture(&platform, traits.picture);
+            plain->setPicture(&pictures, traits.picture);
         plain->setPeer(this);
         created = plain;
     }
     m_window = created;
     created->setWindowTitle(toQt(traits.caption));
     if (traits.icon)
-        created->setWindowIcon(platform.icon(traits.icon));
+        created->setWindowIcon(pictures.icon(traits.icon));
     if (traits.picture) {
         created->setAttribute(Qt::WA_OpaquePaintEvent);
         created->setAttribute(Qt::WA_NoSystemBackground);
@@ -366,7 +369,7 @@ WidgetWindow::WidgetWindow(QtPlatform& platform, const detail::WindowTraits& tra
     // The frame, asked before the first map, so that the first place is the right one.
     m_framed = traits.kind == WindowKind::Dialog || traits.kind == WindowKind::Framed;
     if (m_framed) {
-        m_expected = logical(QtPlatform::requestFrameExtents(created));
+        m_expected = logical(requestFrameExtents(created));
         if (traits.placed)
             setGeometry(traits.client, traits.placed);
     }
@@ -419,7 +422,7 @@ void WidgetWindow::setGeometry(const Rect& client, bool placed)
 QPoint WidgetWindow::clientPos() const
 {
     const QMargins frame = currentFrame();
-    return m_platform.origin() + QPoint(m_client.x + frame.left(), m_client.y + frame.top());
+    return m_screen.origin() + QPoint(m_client.x + frame.left(), m_client.y + frame.top());
 }
 
 void WidgetWindow::show()
@@ -470,7 +473,7 @@ void WidgetWindow::hide()
     if (m_window->isVisible())
         m_window->hide();
     else
-        QtPlatform::withdraw(m_window);
+        withdraw(m_window);
 }
 
 void WidgetWindow::repaint()
@@ -484,8 +487,8 @@ QMargins WidgetWindow::shownFrame() const
     // Borderless windows have none to ask about: no round trip at each of their moves.
     if (!m_window || !m_framed)
         return {};
-    if (QtPlatform::hasX11())
-        return logical(QtPlatform::frameExtents(m_window));
+    if (hasX11())
+        return logical(frameExtents(m_window));
     const QRect frame = m_window->frameGeometry();
     const QRect client = m_window->geometry();
     return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),

@@ -15,7 +15,8 @@
 
 namespace rt::qt {
 
-class QtPlatform;
+class Pictures;
+class PrimaryScreen;
 class WidgetWindow;
 
 template<class Base>
@@ -32,9 +33,9 @@ public:
     }
     detail::WindowEvents* events() const { return m_events; }
     void setPeer(WidgetWindow* peer) { m_peer = peer; }
-    void setPicture(QtPlatform* platform, const char* id)
+    void setPicture(Pictures* pictures, const char* id)
     {
-        m_platform = platform;
+        m_pictures = pictures;
         m_pictureId = id;
     }
 
@@ -47,7 +48,7 @@ protected:
 
     detail::WindowEvents* m_events;
     WidgetWindow* m_peer = nullptr;
-    QtPlatform* m_platform = nullptr;
+    Pictures* m_pictures = nullptr;
     const char* m_pictureId = nullptr;
     QPixmap m_picture; // at the window's device-pixel ratio
 };
@@ -65,7 +66,8 @@ protected:
 
 class WidgetWindow final : public detail::WindowPeer {
 public:
-    WidgetWindow(QtPlatform& platform, const detail::WindowTraits& traits, detail::WindowEvents& events);
+    WidgetWindow(PrimaryScreen& screen, Pictures& pictures, const detail::WindowTraits& traits,
+        detail::WindowEvents& events);
     ~WidgetWindow() override;
 
     void setCaption(const String& caption) override;
@@ -95,7 +97,7 @@ private:
     // Where the client area goes for the outer top-left the layer asked.
     QPoint clientPos() const;
 
-    QtPlatform& m_platform;
+    PrimaryScreen& m_screen;
     QPointer<QWidget> m_window;
     bool m_fixed = false;
     bool m_framed = false;

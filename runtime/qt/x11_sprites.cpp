@@ -1,8 +1,10 @@
 #include "runtime/qt/x11_sprites.h"
 
 #include "runtime/core/scale.h"
-#include "runtime/qt/platform.h"
+#include "runtime/qt/pictures.h"
+#include "runtime/qt/screen.h"
 #include "runtime/qt/widgets.h"
+#include "runtime/qt/x11.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -16,17 +18,16 @@
 
 namespace rt::qt {
 
-std::unique_ptr<NativeSprites> NativeSprites::create(QtPlatform& platform)
+std::unique_ptr<NativeSprites> NativeSprites::create(PrimaryScreen& primary, Pictures& pictures)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = qt::connection();
     if (!connection)
         return nullptr;
     // The screen that DISPLAY names, Qt's, not the first of the display.
     const xcb_setup_t* setup = xcb_get_setup(connection);
-    xcb_screen_t* screen = QtPlatform::x11Screen();
+    xcb_screen_t* screen = x11Screen();
     if (!screen || screen->root_depth != 24 || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
         return nullptr;
     // Pixels are uploaded as 32-bit BGRX words: the depth's format must be that.
@@ -42,17 +43,18 @@ std::unique_ptr<NativeSprites> NativeSprites::create(QtPlatform& platform)
     if (!bgrx || !visual || visual->red_mask != 0xff0000 || visual->green_mask != 0xff00 || visual->blue_mask != 0xff)
         return nullptr;
     std::unique_ptr<NativeSprites> sprites(
-        new NativeSprites(platform, connection, screen->root, screen->root_visual, screen->root_depth));
+        new NativeSprites(primary, pictures, connection, screen->root, screen->root_visual, screen->root_depth));
     sprites->internAtoms();
-    sprites->m_scale = platform.scale();
-    sprites->m_origin = platform.origin();
+    sprites->m_scale = primary.scale();
+    sprites->m_origin = primary.origin();
     QCoreApplication::instance()->installNativeEventFilter(sprites.get());
     return sprites;
 }
 
-NativeSprites::NativeSprites(
-    QtPlatform& platform, xcb_connection_t* connection, uint32_t root, uint32_t visual, uint8_t depth)
-    : m_platform(platform)
+NativeSprites::NativeSprites(PrimaryScreen& screen, Pictures& pictures, xcb_connection_t* connection, uint32_t root,
+    uint32_t visual, uint8_t depth)
+    : m_screen(screen)
+    , m_pictures(pictures)
     , m_connection(connection)
     , m_root(root)
     , m_visual(visual)
@@ -71,20 +73,11 @@ NativeSprites::~NativeSprites()
     xcb_flush(m_connection);
 }
 
-uint32_t NativeSprites::atom(const char* name)
-{
-    xcb_intern_atom_reply_t* reply
-        = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-    uint32_t value = reply ? reply->atom : uint32_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return value;
-}
-
 void NativeSprites::internAtoms()
 {
-    m_netWmName = atom("_NET_WM_NAME");
-    m_utf8String = atom("UTF8_STRING");
-    m_netWmPid = atom("_NET_WM_PID");
+    m_netWmName = internAtom(m_connection, "_NET_WM_NAME");
+    m_utf8String = internAtom(m_connection, "UTF8_STRING");
+    m_netWmPid = internAtom(m_connection, "_NET_WM_PID");
 }
 
 // The picture at the screen's scale from the top-left corner, black where it does not
@@ -98,7 +91,7 @@ uint32_t NativeSprites::background(const char* resource, int width, int height)
         return found->second;
     QImage shown;
     if (resource) {
-        const QPixmap& own = m_platform.picture(resource);
+        const QPixmap& own = m_pictures.picture(resource);
         shown = own.toImage();
         if (m_scale != 1.0 && !shown.isNull())
             shown = shown.scaled(detail::deviceSize(own.width(), m_scale), detail::deviceSize(own.height(), m_scale),
@@ -242,8 +235,8 @@ void NativeSprites::send(uint32_t window, Record& r)
 
 void NativeSprites::rescale()
 {
-    const double scale = m_platform.scale();
-    const QPoint origin = m_platform.origin();
+    const double scale = m_screen.scale();
+    const QPoint origin = m_screen.origin();
     if (scale == m_scale && origin == m_origin)
         return;
     m_scale = scale;

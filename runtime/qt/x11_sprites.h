@@ -26,12 +26,13 @@ struct xcb_connection_t;
 
 namespace rt::qt {
 
-class QtPlatform;
+class Pictures;
+class PrimaryScreen;
 
 class NativeSprites final : public QAbstractNativeEventFilter {
 public:
     // None when the platform is not X11 or the screen's format is one we do not draw.
-    static std::unique_ptr<NativeSprites> create(QtPlatform& platform);
+    static std::unique_ptr<NativeSprites> create(PrimaryScreen& primary, Pictures& pictures);
     ~NativeSprites() override;
 
     uint32_t createWindow(detail::WindowEvents& events, int width, int height, const char* picture, const String& title);
@@ -47,15 +48,16 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
-    NativeSprites(QtPlatform& platform, xcb_connection_t* connection, uint32_t root, uint32_t visual, uint8_t depth);
+    NativeSprites(PrimaryScreen& screen, Pictures& pictures, xcb_connection_t* connection, uint32_t root,
+        uint32_t visual, uint8_t depth);
     uint32_t background(const char* picture, int width, int height);
     // Follows a change of the screen's scale or origin: every window gets its new device
     // size, place and picture.
     void rescale();
-    uint32_t atom(const char* name);
     void internAtoms();
 
-    QtPlatform& m_platform;
+    PrimaryScreen& m_screen;
+    Pictures& m_pictures;
     xcb_connection_t* m_connection;
     uint32_t m_root;
     uint32_t m_visual;

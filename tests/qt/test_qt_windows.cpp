@@ -1,7 +1,6 @@
 // What only the Qt back end shows: the window flags and attributes the platform reads,
 // the window icon, the pictures as painted, and the widgets behind texts.
-#include "runtime/core/impl.h"
-#include "runtime/qt/platform.h"
+#include "runtime/qt/pictures.h"
 #include "runtime/qt/testing_qt.h"
 #include "runtime/testing.h"
 #include "sprites/fimage.h"
@@ -200,13 +199,13 @@ TEST(QtWindows, TheMessageBoxIsOverTheActiveWindowAndShowsItsTextAsPlainText)
 TEST(QtWindows, APictureIsItsGifsImage)
 {
     Session session;
-    auto& platform = dynamic_cast<rt::qt::QtPlatform&>(rt::detail::Runtime::get().platform());
-    EXPECT_EQ(platform.picture("FImage").size(), QSize(122, 104));
-    EXPECT_EQ(platform.picture("FImage2").size(), QSize(98, 104));
-    EXPECT_EQ(platform.picture("FImage", 1.5).size(), QSize(183, 156));
+    rt::qt::Pictures pictures;
+    EXPECT_EQ(pictures.picture("FImage").size(), QSize(122, 104));
+    EXPECT_EQ(pictures.picture("FImage2").size(), QSize(98, 104));
+    EXPECT_EQ(pictures.picture("FImage", 1.5).size(), QSize(183, 156));
     // Scaled smoothly: blends of neighbouring colours, not the picture's colours only.
-    const QImage own = platform.picture("FImage").toImage();
-    const QImage scaled = platform.picture("FImage", 1.5).toImage();
+    const QImage own = pictures.picture("FImage").toImage();
+    const QImage scaled = pictures.picture("FImage", 1.5).toImage();
     QSet<QRgb> colours;
     for (int y = 0; y < own.height(); ++y)
         for (int x = 0; x < own.width(); ++x)
