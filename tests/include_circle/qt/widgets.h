@@ -1,0 +1,2 @@
+#pragma once
+// Windows of widgets.
