@@ -107,6 +107,22 @@ TEST(Races, EnterTwiceAtTheInformationBoxClosesItOnce)
     EXPECT_FALSE(session.ended());
 }
 
+// Another key than the one that closed the box, in the same burst: no bounce, and still
+// the box's.
+TEST(Races, EscapeBehindTheEnterThatClosesTheInformationBoxOpensNoOther)
+{
+    Session session;
+    auto wizard = session.start<FMorvaline>();
+    session.press(*wizard, Key::Enter);
+    session.type(wizard->TextSaisie, u"Ana");
+    session.answerNextBoxWith({ Key::Enter, Key::Escape });
+    session.press(*wizard, Key::Escape);
+    session.processEvents();
+    EXPECT_EQ(session.messages().size(), 1u); // the Escape did not reach the wizard's "Annuler"
+    EXPECT_EQ(wizard->Etape.integer(), 1);
+    EXPECT_FALSE(session.ended());
+}
+
 TEST(Races, TimersTickWhileTheWizardIsHidden)
 {
     AtSummary program;

@@ -2,6 +2,7 @@
 // and vertical densities differ, and a frame wider at the top than at the sides, so that
 // a rule that takes one axis for the other, or forgets the frame, shows here.
 
+#include "runtime/core/box_bounce.h"
 #include "runtime/forms.h"
 #include "sprites/fimage.h"
 #include "sprites/fimage2.h"
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 using fake::Platform;
 using fake::Program;
@@ -294,4 +296,82 @@ TEST(Rules, OneRunTimeAtATime)
         EXPECT_EQ(error.code(), rt::ErrorCode::InvalidCall);
     }
     EXPECT_EQ(float(rt::Screen.TwipsPerPixelY), 12.0f); // the first one still serves
+}
+
+namespace {
+
+using rt::detail::BoxBounce;
+using rt::detail::UserInput;
+
+// One step of a box's life: it opens, it closes, or an input comes, which the guard
+// drops or lets through.
+struct Step {
+    enum Kind { Open, Close, Input } kind;
+    UserInput input {};
+    bool dropped = false;
+};
+
+constexpr uint32_t Return = 36, Tab = 23, Left = 1;
+
+Step key(uint32_t code, bool press, uint32_t time, bool dropped = false)
+{
+    return { Step::Input, { UserInput::Device::Key, code, press, time }, dropped };
+}
+Step button(uint32_t code, bool press, uint32_t time, bool dropped = false)
+{
+    return { Step::Input, { UserInput::Device::Button, code, press, time }, dropped };
+}
+constexpr uint32_t W = BoxBounce::windowMs;
+const Step Open { Step::Open }, Close { Step::Close };
+
+struct BounceCase {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+}
+
+// The key that closed a box, pressed again hard on the first press, belongs to the box;
+// another key, or the same one after the window, goes through.
+TEST(Rules, TheBounceOfTheInputThatClosedABoxBelongsToTheBox)
+{
+    const bool D = true; // dropped
+    const std::vector<BounceCase> cases = {
+        { "a bounce and its release",
+            { Open, key(Return, true, 1000), Close, key(Return, false, 1001), key(Return, true, 1003, D),
+                key(Return, false, 1004, D), key(Tab, true, 1500), key(Return, true, 1501) } },
+        { "the last moment of the window, then the first after it",
+            { Open, key(Return, true, 1000), Close, key(Return, true, 1000 + W - 1, D), key(Return, false, 1000 + W, D),
+                key(Return, true, 1000 + W), key(Return, false, 1000 + W + 1) } },
+        { "a deliberate second press", { Open, key(Return, true, 1000), Close, key(Return, true, 1300), key(Return, false, 1350) } },
+        { "three in a burst", { Open, key(Return, true, 1000), Close, key(Return, true, 1003, D), key(Return, false, 1004, D),
+                                  key(Return, true, 1006, D), key(Return, false, 1007, D) } },
+        { "another key ends the guard", { Open, key(Return, true, 1000), Close, key(Tab, true, 1005), key(Tab, false, 1006),
+                                            key(Return, true, 1010), key(Return, false, 1011) } },
+        { "the last press at the box is the one that closed it",
+            { Open, key(Return, true, 990), key(Return, false, 995), key(Tab, true, 1000), Close, key(Return, true, 1002),
+                key(Tab, true, 1003) } },
+        { "a box closed without a press guards nothing",
+            { key(Return, true, 1000), Open, Close, key(Return, true, 1005), key(Return, false, 1006) } },
+        { "a button's bounce; a key of the same code is another input",
+            { Open, button(Left, true, 1000), button(Left, false, 1080), Close, button(Left, true, 1010, D),
+                button(Left, false, 1011, D), key(Left, true, 1012) } },
+        { "times that wrap round", { Open, key(Return, true, 0xFFFFFFF0u), Close, key(Return, true, 0x10, D), key(Return, false, 0x11, D) } },
+        { "the next box guards its own closing press",
+            { Open, key(Return, true, 1000), Close, Open, key(Tab, true, 1010), Close, key(Tab, true, 1030, D),
+                key(Tab, false, 1031, D), key(Return, true, 1032) } },
+    };
+    for (const BounceCase& c : cases) {
+        BoxBounce guard;
+        int i = 0;
+        for (const Step& step : c.steps) {
+            ++i;
+            if (step.kind == Step::Open)
+                guard.opened();
+            else if (step.kind == Step::Close)
+                guard.closed();
+            else
+                EXPECT_EQ(guard.drops(step.input), step.dropped) << c.name << ", step " << i;
+        }
+    }
 }

@@ -92,7 +92,7 @@ foreach(script wizard run stop pictures races dpi streams tiling)
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}.sh" "$<TARGET_FILE:morvaline>")
   set_tests_properties(e2e_${script} PROPERTIES LABELS e2e RUN_SERIAL TRUE TIMEOUT 180)
 endforeach()
-set_tests_properties(e2e_races PROPERTIES ENVIRONMENT "MV_RACES=box-return-x2 keys-return-escape keys-return-x3 click-x3")
+set_tests_properties(e2e_races PROPERTIES ENVIRONMENT "MV_RACES=box-return-x2 box-return-x2-30ms box-then-return keys-return-escape keys-return-x3 click-x3")
 # The stop window with 50 + 50 sprites running, ten runs: about 7 s each.
 add_test(NAME e2e_load COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/load.sh" "$<TARGET_FILE:morvaline>" 10)
 set_tests_properties(e2e_load PROPERTIES LABELS e2e RUN_SERIAL TRUE TIMEOUT 300)

@@ -37,6 +37,7 @@ struct SessionCore {
     std::vector<MessageRecord> messages;
     std::vector<Key> boxKeys;
     std::function<void()> atBox;
+    bool queueing = false; // input given waits behind the rest (test_face.h)
     std::vector<WindowChange> changes;
 
     // The run time on the platform, with a manual clock and the default sequence counted.

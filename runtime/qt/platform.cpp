@@ -1,5 +1,6 @@
 #include "runtime/qt/platform.h"
 
+#include "runtime/core/box_bounce.h"
 #include "runtime/core/clock.h"
 #include "runtime/qt/widgets.h"
 #include "runtime/qt/x11.h"
@@ -121,7 +122,9 @@ MapWatcher g_mapWatcher;
 // as Windows drops the input queued when the box returns. That moment is the server
 // time of a property change on a window of ours, which a native event filter reads: its
 // notify comes behind every event made before it, and until it comes every key and
-// click is dropped. While the box's loop ends the rules take no input anyway.
+// click is dropped. While the box's loop ends the rules take no input anyway. A press
+// after that moment may still be the bounce of the one that closed the box: the guard
+// of core judges it by its server time.
 class BoxInput final : public QObject, public QAbstractNativeEventFilter {
 public:
     void start(xcb_connection_t* x)
@@ -142,9 +145,12 @@ public:
         m_waiting = m_timed = false;
     }
 
+    void opened() { m_bounce.opened(); }
+
     // The program is done with a box: from now on nothing made before reaches a window.
     void closed()
     {
+        m_bounce.closed();
         if (!m_x || !m_marker || m_waiting)
             return;
         m_waiting = true;
@@ -171,16 +177,28 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
+        using Device = detail::UserInput::Device;
+        detail::UserInput input;
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
+            input = { Device::Key, static_cast<QKeyEvent*>(event)->nativeScanCode(), event->type() == QEvent::KeyPress };
+            break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
-            return m_marker && event->spontaneous() && madeBefore(uint32_t(static_cast<QInputEvent*>(event)->timestamp()));
+            input = { Device::Button, uint32_t(static_cast<QMouseEvent*>(event)->button()),
+                event->type() != QEvent::MouseButtonRelease };
+            break;
         default:
             return false;
         }
+        if (!m_marker || !event->spontaneous())
+            return false;
+        input.time = uint32_t(static_cast<QInputEvent*>(event)->timestamp());
+        // The guard sees every input, so that a bounce's release goes with it.
+        const bool bounce = m_bounce.drops(input);
+        return madeBefore(input.time) || bounce;
     }
 
 private:
@@ -196,6 +214,7 @@ private:
     bool m_waiting = false; // for the notify of the marker
     bool m_timed = false;
     uint32_t m_closedAt = 0;
+    detail::BoxBounce m_bounce;
 };
 
 BoxInput g_boxInput;
@@ -282,6 +301,7 @@ void QtPlatform::messageBox(const String& title, const String& text, detail::Box
     auto* window = dynamic_cast<WidgetWindow*>(owner);
     QMessageBox box(shown, toQt(title), toQt(text), QMessageBox::Ok, window ? window->widget() : nullptr);
     box.setTextFormat(Qt::PlainText);
+    g_boxInput.opened();
     box.exec();
 }
 

@@ -1,7 +1,7 @@
 #include "runtime/testing.h"
 
 #include "runtime/core/impl.h"
-#include "runtime/core/test_session.h"
+#include "runtime/core/test_face.h"
 #include "runtime/qt/platform.h"
 #include "runtime/qt/testing_qt.h"
 #include "runtime/qt/widgets.h"
@@ -152,7 +152,6 @@ QWidget* widget(Control& control)
 
 struct Session::State : SessionCore {
     QTimer answerer;
-    bool queueing = false;
 
     // Sees the shows and hides of top-level windows as they are sent.
     class Watcher final : public QObject {
@@ -284,6 +283,17 @@ struct Session::State : SessionCore {
             post(QEvent::MouseButtonRelease, Qt::NoButton);
         }
     }
+
+    // At a point of a window: to the child under it, or the window.
+    void mouseAt(QWidget* window, QPoint at, Qt::MouseButton button, bool twice)
+    {
+        if (!window)
+            return;
+        QWidget* target = window->childAt(at);
+        if (!target)
+            target = window;
+        mouse(target, target->mapFrom(window, at), button, twice);
+    }
 };
 
 SessionCore& core(Session::State& state)
@@ -305,25 +315,18 @@ Session::Session()
             if (!box || !box->isVisible() || box->property("answered").toBool())
                 continue;
             box->setProperty("answered", true);
-            state->messages.push_back({ qt::fromQt(box->windowTitle()), qt::fromQt(box->text()), style(box->icon()) });
-            if (state->atBox) {
-                std::function<void()> action = std::move(state->atBox);
-                state->atBox = nullptr;
-                action();
-            }
-            if (state->boxKeys.empty()) {
-                box->accept();
-                continue;
-            }
-            // Every key at once, addressed to the box.
-            QWidget* target = box->focusWidget() ? box->focusWidget() : box;
-            state->keyboard.boxLoop = QThread::currentThread()->loopLevel();
-            bool was = state->queueing;
-            state->queueing = true;
-            for (Key key : state->boxKeys)
-                state->key(target, key);
-            state->queueing = was;
-            state->boxKeys.clear();
+            answerBox(*state, { qt::fromQt(box->windowTitle()), qt::fromQt(box->text()), style(box->icon()) },
+                { .accept = [box] { box->accept(); },
+                    .keys =
+                        [state, box](const std::vector<Key>& keys) {
+                            // Addressed to the box; each goes to the focus of when it is handled.
+                            QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+                            state->keyboard.boxLoop = QThread::currentThread()->loopLevel();
+                            queueInputs(*state, [&] {
+                                for (Key key : keys)
+                                    state->key(target, key);
+                            });
+                        } });
         }
     });
     m_state->answerer.start();
@@ -452,25 +455,12 @@ void Session::click(CommandButton& button)
 
 void Session::click(Form& form, int x, int y, Button button)
 {
-    QWidget* window = widget(form);
-    if (!window)
-        return;
-    QWidget* target = window->childAt(x, y);
-    if (!target)
-        target = window;
-    m_state->mouse(target, target->mapFrom(window, QPoint(x, y)),
-        button == Button::Left ? Qt::LeftButton : Qt::RightButton, false);
+    m_state->mouseAt(widget(form), QPoint(x, y), button == Button::Left ? Qt::LeftButton : Qt::RightButton, false);
 }
 
 void Session::doubleClick(Form& form, int x, int y)
 {
-    QWidget* window = widget(form);
-    if (!window)
-        return;
-    QWidget* target = window->childAt(x, y);
-    if (!target)
-        target = window;
-    m_state->mouse(target, target->mapFrom(window, QPoint(x, y)), Qt::LeftButton, true);
+    m_state->mouseAt(widget(form), QPoint(x, y), Qt::LeftButton, true);
 }
 
 void Session::doubleClick(Label& label)
@@ -538,14 +528,6 @@ void Session::activate(Form& form)
     QCoreApplication::sendEvent(window, &activate);
 }
 
-void Session::queued(const std::function<void()>& inputs)
-{
-    m_state->queueing = true;
-    inputs();
-    m_state->queueing = false;
-    processEvents();
-}
-
 String Session::shown(Control& control)
 {
     QWidget* target = widget(control);
@@ -598,8 +580,13 @@ bool Session::focused(Control& control)
 
 namespace {
 
-Rect toRect(const QRect& r)
+// One of a widget's rectangles; none without the widget.
+template<class Read>
+Rect rectOf(const QWidget* widget, Read read)
 {
+    if (!widget)
+        return {};
+    const QRect r = read(*widget);
     return { r.x(), r.y(), r.width(), r.height() };
 }
 
@@ -607,26 +594,17 @@ Rect toRect(const QRect& r)
 
 Rect Session::client(Form& form)
 {
-    QWidget* window = widget(form);
-    if (!window)
-        return {};
-    return toRect(window->geometry());
+    return rectOf(widget(form), [](const QWidget& window) { return window.geometry(); });
 }
 
 Rect Session::frame(Form& form)
 {
-    QWidget* window = widget(form);
-    if (!window)
-        return {};
-    return toRect(window->frameGeometry());
+    return rectOf(widget(form), [](const QWidget& window) { return window.frameGeometry(); });
 }
 
 Rect Session::geometry(Control& control)
 {
-    QWidget* target = widget(control);
-    if (!target)
-        return {};
-    return toRect(target->geometry());
+    return rectOf(widget(control), [](const QWidget& target) { return target.geometry(); });
 }
 
 String Session::title(Form& form)

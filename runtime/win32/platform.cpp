@@ -712,6 +712,56 @@ char16_t Win32Platform::decimalSeparator()
     return u'.';
 }
 
+namespace {
+
+// A key or button message as the bounce guard of a box sees it.
+bool userInput(const MSG& msg, detail::UserInput& input)
+{
+    using Device = detail::UserInput::Device;
+    switch (msg.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        input = { Device::Key, uint32_t(msg.wParam), msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN };
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+        input = { Device::Button, 1, msg.message != WM_LBUTTONUP };
+        break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_RBUTTONUP:
+        input = { Device::Button, 2, msg.message != WM_RBUTTONUP };
+        break;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_MBUTTONUP:
+        input = { Device::Button, 3, msg.message != WM_MBUTTONUP };
+        break;
+    default:
+        return false;
+    }
+    input.time = uint32_t(msg.time);
+    return true;
+}
+
+// The guard sees the input that the box's own loop takes, through the message filter
+// that the dialog manager calls: the last press is the one that closes the box.
+detail::BoxBounce* g_boxGuard = nullptr;
+
+LRESULT CALLBACK boxInput(int code, WPARAM wp, LPARAM lp)
+{
+    detail::UserInput input;
+    if (code == MSGF_DIALOGBOX && g_boxGuard && userInput(*reinterpret_cast<MSG*>(lp), input)
+        && g_boxGuard->drops(input))
+        return 1;
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+}
+
 void Win32Platform::messageBox(const String& title, const String& text, detail::BoxIcon icon,
     detail::WindowPeer* owner)
 {
@@ -735,17 +785,33 @@ void Win32Platform::messageBox(const String& title, const String& text, detail::
     auto* window = dynamic_cast<Win32Window*>(owner);
     // The box runs a loop of its own: the timers go on meanwhile.
     m_scheduler.beginModal();
+    m_boxBounce.opened();
+    // A box opened inside another's loop has the outer one's filter already.
+    const bool outer = !g_boxGuard;
+    HHOOK filter = outer ? SetWindowsHookExW(WH_MSGFILTER, &boxInput, nullptr, GetCurrentThreadId()) : nullptr;
+    if (outer)
+        g_boxGuard = &m_boxBounce;
     MessageBoxW(window ? window->hwnd() : nullptr, wide(text).c_str(), wide(title).c_str(), style);
+    if (outer) {
+        g_boxGuard = nullptr;
+        if (filter)
+            UnhookWindowsHookEx(filter);
+    }
     m_scheduler.endModal();
 }
 
 void Win32Platform::discardQueuedInput()
 {
+    // All of it goes; the guard sees it, so that a bounce's release that comes later goes too.
+    m_boxBounce.closed();
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
-    }
-    while (PeekMessageW(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
-    }
+    detail::UserInput input;
+    while (PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE))
+        if (userInput(msg, input))
+            m_boxBounce.drops(input);
+    while (PeekMessageW(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE))
+        if (userInput(msg, input))
+            m_boxBounce.drops(input);
 }
 
 void Win32Platform::markDirty(Win32Window* window)
@@ -778,6 +844,9 @@ int Win32Platform::exec()
 
 void Win32Platform::deliver(MSG& msg, bool translate)
 {
+    // A bounce of the input that closed a box, come once the box had gone.
+    if (detail::UserInput input; userInput(msg, input) && m_boxBounce.drops(input))
+        return;
     HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
     if (root && std::find(dialogs.begin(), dialogs.end(), root) != dialogs.end() && IsDialogMessageW(root, &msg))
         return;

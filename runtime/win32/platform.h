@@ -7,6 +7,7 @@
 // system's DPI (its manifest), so the back end multiplies by DPI / 96 on the way to the
 // system and divides on the way back.
 
+#include "runtime/core/box_bounce.h"
 #include "runtime/core/platform.h"
 #include "runtime/win32/picture.h"
 #include "runtime/win32/scheduler.h"
@@ -98,6 +99,8 @@ private:
     };
     std::map<std::string, Bitmap> m_pictures;
     std::map<std::pair<std::string, int>, HFONT> m_fonts;
+    // The bounce of the key or click that closed the last box.
+    detail::BoxBounce m_boxBounce;
     HICON m_icons[2] {};
     std::vector<Win32Window*> m_dirty;
 };

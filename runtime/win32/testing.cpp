@@ -1,7 +1,7 @@
 #include "runtime/testing.h"
 
 #include "runtime/core/impl.h"
-#include "runtime/core/test_session.h"
+#include "runtime/core/test_face.h"
 #include "runtime/win32/platform.h"
 
 #include <windows.h>
@@ -101,7 +101,6 @@ LPARAM point(int x, int y)
 struct Session::State : SessionCore {
     win32::Win32Platform* platform = nullptr;
     std::set<HWND> answered;
-    bool queueing = false;
     // Input given inside queued(), each already addressed: the system's input queue.
     std::deque<std::function<void()>> pending;
     UINT_PTR answerer = 0;
@@ -305,34 +304,33 @@ struct Session::State : SessionCore {
         for (HWND box : boxes) {
             if (!answered.insert(box).second)
                 continue;
-            messages.push_back({ textOf(box), textOf(GetDlgItem(box, 0xFFFF)), style(box) });
-            if (atBox) {
-                std::function<void()> action = std::move(atBox);
-                atBox = nullptr;
-                action();
-            }
-            if (boxKeys.empty()) {
-                PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(box, IDOK)));
-                continue;
-            }
-            // Every key at once into the system's input queue, as the keyboard gives
-            // them: each goes to the focus of the moment a loop takes it, and those
-            // after the one that closes the box wait for the loop that runs next.
-            std::vector<INPUT> inputs;
-            for (Key which : boxKeys) {
-                const KeyInfo info = keyInfo(which);
-                for (bool up : { false, true }) {
-                    INPUT input {};
-                    input.type = INPUT_KEYBOARD;
-                    input.ki.wVk = info.vk;
-                    input.ki.wScan = WORD(MapVirtualKeyW(info.vk, MAPVK_VK_TO_VSC));
-                    input.ki.dwFlags = (info.extended ? KEYEVENTF_EXTENDEDKEY : 0) | (up ? KEYEVENTF_KEYUP : 0);
-                    inputs.push_back(input);
-                }
-            }
-            SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
-            boxKeys.clear();
+            answerBox(*this, { textOf(box), textOf(GetDlgItem(box, 0xFFFF)), style(box) },
+                { .accept =
+                        [box] {
+                            PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(box, IDOK)));
+                        },
+                    .keys = &sendKeys });
         }
+    }
+
+    // Every key at once into the system's input queue, as the keyboard gives them: each
+    // goes to the focus of the moment a loop takes it, and those after the one that
+    // closes a box wait for the loop that runs next.
+    static void sendKeys(const std::vector<Key>& keys)
+    {
+        std::vector<INPUT> inputs;
+        for (Key which : keys) {
+            const KeyInfo info = keyInfo(which);
+            for (bool up : { false, true }) {
+                INPUT input {};
+                input.type = INPUT_KEYBOARD;
+                input.ki.wVk = info.vk;
+                input.ki.wScan = WORD(MapVirtualKeyW(info.vk, MAPVK_VK_TO_VSC));
+                input.ki.dwFlags = (info.extended ? KEYEVENTF_EXTENDEDKEY : 0) | (up ? KEYEVENTF_KEYUP : 0);
+                inputs.push_back(input);
+            }
+        }
+        SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
     }
 
     // The MsgBox style of the box's icon, from the icon it shows.
@@ -634,14 +632,6 @@ void Session::activate(Form& form)
         if (IsWindow(window))
             SetActiveWindow(window);
     });
-}
-
-void Session::queued(const std::function<void()>& inputs)
-{
-    m_state->queueing = true;
-    inputs();
-    m_state->queueing = false;
-    processEvents();
 }
 
 String Session::shown(Control& control)

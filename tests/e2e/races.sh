@@ -2,8 +2,9 @@
 # Input that reaches the program in the same burst as the "Oui" that launches the sprites
 # (a bouncing key, a fast triple-click), and a hidden wizard mapped by another program:
 # none of it may reach the hidden wizard; and a bouncing Return at the information box,
-# which must not reach the wizard beneath. Each case must end with the stop window and
-# every sprite shown, no box, and the double-click ending the program with status 0.
+# which must not reach the wizard beneath, while a Return pressed on purpose once the box
+# has gone does. Each launching case must end with the stop window and every sprite
+# shown, no box, and the double-click ending the program with status 0.
 # Usage: races.sh path/to/morvaline
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -38,50 +39,94 @@ check_after() {
     desk_log "$1: launched, nothing reached the hidden wizard"
 }
 
-# Escape at the name step with a name typed, then Return twice in one burst (a bouncing
-# key), ten times: the first Return closes the information box, the second belongs to it
-# and must not click "Suivant >>". The wizard's text is the step's: it must not change.
+# box_burst CASE DELAY TIMES: Escape at the name step with a name typed, then Return
+# twice in one burst (a bouncing key; the presses DELAY ms apart), TIMES times: the first
+# Return closes the information box, the second belongs to it and must not click
+# "Suivant >>". The wizard's text is the step's: it must not change.
 box_burst() {
-    local i box x y text=$DESK_TMP/name-text.png now=$DESK_TMP/text-now.png differ
+    local name=$1 delay=$2 times=$3 i box x y text=$DESK_TMP/name-text.png now=$DESK_TMP/text-now.png differ
     mv_start "$app"
     mv_step 2-name desk_key Return
     mv_step 2-name desk_type Camille
     # The message area, at 8,8 297x137 of the client area.
     read -r x y _ <<<"$(desk_geometry "$MV_WIZARD")"
     desk_shot "$text" "297x137+$((x + 8))+$((y + 8))"
-    for i in 1 2 3 4 5 6 7 8 9 10; do
+    for ((i = 1; i <= times; i++)); do
         desk_key Escape
-        box=$(desk_wait_window Information 5) || desk_die "box-return-x2 $i: no box titled Information after Escape"
+        box=$(desk_wait_window Information 5) || desk_die "$name $i: no box titled Information after Escape"
         if desk_wm_ready; then
-            desk_poll 5 desk_is_active "$box" || desk_die "box-return-x2 $i: the box does not get the focus"
+            desk_poll 5 desk_is_active "$box" || desk_die "$name $i: the box does not get the focus"
         fi
-        xdotool key --delay 0 Return Return
+        xdotool key --delay "$delay" Return Return
         desk_poll 5 bash -c "! xwininfo -id $box 2>/dev/null | grep -q IsViewable" ||
-            desk_die "box-return-x2 $i: the box is still up after Return Return"
+            desk_die "$name $i: the box is still up after Return Return"
         if desk_wm_ready; then
-            desk_poll 5 desk_is_active "$MV_WIZARD" || desk_die "box-return-x2 $i: the wizard does not get the focus back"
+            desk_poll 5 desk_is_active "$MV_WIZARD" || desk_die "$name $i: the wizard does not get the focus back"
         fi
         sleep 0.3 # time for a key that got through to move the wizard on
-        desk_alive "$DESK_APP_PID" || desk_die "box-return-x2 $i: the program ended: $(tail -n 3 "$DESK_APP_LOG")"
-        desk_find_window Information >/dev/null && desk_die "box-return-x2 $i: a second box is up"
+        desk_alive "$DESK_APP_PID" || desk_die "$name $i: the program ended: $(tail -n 3 "$DESK_APP_LOG")"
+        desk_find_window Information >/dev/null && desk_die "$name $i: a second box is up"
         desk_shot "$now" "297x137+$((x + 8))+$((y + 8))"
         differ=$(desk_pixels_differ "$text" "$now")
-        ((differ <= 30)) || desk_die "box-return-x2 $i: the wizard left the name step ($differ pixels of its text changed)"
+        ((differ <= 30)) || desk_die "$name $i: the wizard left the name step ($differ pixels of its text changed)"
     done
     desk_click_close_box "$MV_WIZARD"
-    desk_wait_exit "$DESK_APP_PID" 3 || desk_die "box-return-x2: the program still runs 3 s after the close box"
-    desk_log "box-return-x2: ten bursts at the box, the wizard stayed at the name step"
+    desk_wait_exit "$DESK_APP_PID" 3 || desk_die "$name: the program still runs 3 s after the close box"
+    desk_log "$name: $times bursts at the box, the wizard stayed at the name step"
 }
 
-# MV_RACES picks some of the cases. Not box-return-x2 by default on Linux: on a busy
-# machine xdotool's second key now and then reaches the server a few milliseconds after
-# the program has closed the box, when it is no longer the box's (a run in five or so).
-read -r -a cases <<<"${MV_RACES:-keys-return-escape keys-return-x3 click-x3 windowmap}"
-for case in "${cases[@]}"; do
-    if [ "$case" = box-return-x2 ]; then
-        box_burst
-        continue
+# Escape at the name step with a name typed, Return closes the information box, and a
+# Return pressed again 0.3 s after the box has gone clicks "Suivant >>": the bounce guard
+# of the box is short, and ends.
+box_then_return() {
+    local box x y text=$DESK_TMP/name-text.png now=$DESK_TMP/text-now.png
+    mv_start "$app"
+    mv_step 2-name desk_key Return
+    mv_step 2-name desk_type Camille
+    read -r x y _ <<<"$(desk_geometry "$MV_WIZARD")"
+    desk_shot "$text" "297x137+$((x + 8))+$((y + 8))"
+    desk_key Escape
+    box=$(desk_wait_window Information 5) || desk_die "box-then-return: no box titled Information after Escape"
+    if desk_wm_ready; then
+        desk_poll 5 desk_is_active "$box" || desk_die "box-then-return: the box does not get the focus"
     fi
+    xdotool key Return
+    desk_poll 5 bash -c "! xwininfo -id $box 2>/dev/null | grep -q IsViewable" ||
+        desk_die "box-then-return: the box is still up after Return"
+    if desk_wm_ready; then
+        desk_poll 5 desk_is_active "$MV_WIZARD" || desk_die "box-then-return: the wizard does not get the focus back"
+    fi
+    sleep 0.3
+    xdotool key Return
+    moved_on() {
+        desk_shot "$now" "297x137+$((x + 8))+$((y + 8))" && (($(desk_pixels_differ "$text" "$now") > 30))
+    }
+    desk_poll 5 moved_on || desk_die "box-then-return: a Return 0.3 s after the box closed did not click \"Suivant >>\""
+    desk_find_window Information >/dev/null && desk_die "box-then-return: a box is up"
+    desk_click_close_box "$MV_WIZARD"
+    desk_wait_exit "$DESK_APP_PID" 3 || desk_die "box-then-return: the program still runs 3 s after the close box"
+    desk_log "box-then-return: the Return after the box moved the wizard on"
+}
+
+# MV_RACES picks some of the cases.
+read -r -a cases <<<"${MV_RACES:-box-return-x2 box-return-x2-30ms box-then-return keys-return-escape keys-return-x3 click-x3 windowmap}"
+for case in "${cases[@]}"; do
+    case $case in
+    box-return-x2)
+        box_burst "$case" 0 10
+        continue
+        ;;
+    # The second press 30 ms after the first, as a key that chatters: it reaches the
+    # program once the box has gone.
+    box-return-x2-30ms)
+        box_burst "$case" 30 5
+        continue
+        ;;
+    box-then-return)
+        box_then_return
+        continue
+        ;;
+    esac
     mv_start "$app"
     mv_walk Camille 1 1
     case $case in
