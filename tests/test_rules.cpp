@@ -101,6 +101,40 @@ TEST(Rules, AFrameToldOnlyOnceMappedIsCentredWhenItIsTold)
     EXPECT_EQ(window->places.size(), places);
 }
 
+// A window manager that tells no frame and frames a window in a window of its own with a
+// transparent margin round the frame: the frame is the client area's inset less it.
+TEST(Rules, AFrameInsideAShadowIsTheInsetLessTheShadow)
+{
+    struct Case {
+        const char* what;
+        Rect inParent;
+        int parentWidth, parentHeight;
+        rt::detail::Margins shadow;
+        bool told;
+        rt::detail::Margins frame;
+    };
+    const Case cases[] = {
+        { "a shadow of 32 round borders of 6 and a title of 27", { 38, 59, 312, 213 }, 388, 310, { 32, 32, 32, 32 },
+            true, { 6, 27, 6, 6 } },
+        { "no shadow, sides unlike", { 4, 20, 200, 100 }, 210, 123, { 0, 0, 0, 0 }, true, { 4, 20, 6, 3 } },
+        { "a frame of a title bar only", { 5, 25, 200, 100 }, 210, 130, { 5, 5, 5, 5 }, true, { 0, 20, 0, 0 } },
+        { "a shadow wider at the bottom", { 38, 59, 312, 213 }, 388, 310, { 32, 32, 32, 33 }, false, {} },
+        { "a shadow wider on the left", { 38, 59, 312, 213 }, 388, 310, { 33, 32, 32, 32 }, false, {} },
+        { "a shadow wider than the right inset", { 38, 59, 312, 213 }, 370, 310, { 32, 32, 32, 32 }, false, {} },
+        { "a shadow wider than the top inset", { 38, 20, 312, 213 }, 388, 271, { 32, 32, 32, 32 }, false, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rt::detail::Margins frame { -1, -1, -1, -1 };
+        const bool told
+            = rt::detail::frameInsideShadow(c.inParent, c.parentWidth, c.parentHeight, c.shadow, frame);
+        EXPECT_EQ(told, c.told);
+        if (c.told && told) {
+            EXPECT_EQ(frame, c.frame);
+        }
+    }
+}
+
 TEST(Rules, ControlsArePlacedByEachAxisDensity)
 {
     Program program(Uneven);

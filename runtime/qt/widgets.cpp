@@ -4,7 +4,9 @@
 #include "runtime/qt/screen.h"
 #include "runtime/qt/x11.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,9 +14,15 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTimer>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace rt::qt {
@@ -279,6 +287,138 @@ void detachWindow(QWidget* window)
         dialog->detach();
 }
 
+void dropNativeWindow(QWidget* window)
+{
+    if (auto* plain = dynamic_cast<PlainWindow*>(window))
+        plain->dropNativeWindow();
+    else if (auto* dialog = dynamic_cast<DialogWindow*>(window))
+        dialog->dropNativeWindow();
+}
+
+xcb_connection_t* xConnection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// Whether the window manager says that it tells the frame round a window.
+bool tellsFrames(xcb_connection_t* x, uint32_t root)
+{
+    auto atom = [x](const char* name) {
+        xcb_intern_atom_reply_t* reply
+            = xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const uint32_t value = reply ? reply->atom : uint32_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return value;
+    };
+    const uint32_t supported = atom("_NET_SUPPORTED"), extents = atom("_NET_FRAME_EXTENTS");
+    xcb_get_property_reply_t* reply
+        = xcb_get_property_reply(x, xcb_get_property(x, 0, root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr);
+    bool found = false;
+    if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+        auto* atoms = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        found = std::find(atoms, atoms + xcb_get_property_value_length(reply) / 4, extents)
+            != atoms + xcb_get_property_value_length(reply) / 4;
+    }
+    std::free(reply);
+    return found;
+}
+
+// Follows the window that the window manager reparents a window into, until it tells a
+// frame inside a transparent margin (frameInsideShadow) or two seconds have passed. Owned
+// by the peer; stopped, it only waits to be deleted.
+class ParentWatch final : public QObject, public QAbstractNativeEventFilter {
+public:
+    ParentWatch(WidgetWindow& peer, uint32_t window)
+        : m_peer(&peer)
+        , m_window(window)
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        // Its pixels are drawn after it is mapped, and no event says when.
+        QObject::connect(&m_poll, &QTimer::timeout, this, [this] { measure(); });
+        QTimer::singleShot(2000, this, [this] { stop(); });
+    }
+    ~ParentWatch() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (!m_peer || eventType != "xcb_generic_event_t")
+            return false;
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_REPARENT_NOTIFY) {
+            auto* reparent = reinterpret_cast<xcb_reparent_notify_event_t*>(event);
+            if (reparent->window == m_window) {
+                xcb_screen_t* screen = x11Screen();
+                m_parent = screen && reparent->parent != screen->root ? reparent->parent : 0;
+                if (m_parent)
+                    m_poll.start(20);
+            }
+        } else if (type == XCB_MAP_NOTIFY && !m_parent
+            && reinterpret_cast<xcb_map_notify_event_t*>(event)->window == m_window) {
+            stop(); // mapped on the root: no window manager frames it
+        }
+        return false;
+    }
+
+private:
+    void stop()
+    {
+        m_peer = nullptr;
+        m_poll.stop();
+    }
+
+    // The alpha of each pixel of a row or column of the parent: from each end, how many
+    // are not opaque before the first that is.
+    static bool clearRun(xcb_connection_t* x, uint32_t window, int left, int top, int width, int height,
+        int& fromStart, int& fromEnd)
+    {
+        xcb_get_image_reply_t* image = xcb_get_image_reply(x,
+            xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(left), int16_t(top), uint16_t(width),
+                uint16_t(height), ~0u),
+            nullptr);
+        const int count = width * height;
+        bool found = false;
+        if (image && image->depth == 32 && xcb_get_image_data_length(image) >= 4 * count) {
+            const bool lsbFirst = xcb_get_setup(x)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+            const uint8_t* data = xcb_get_image_data(image);
+            auto opaque = [&](int i) { return data[4 * i + (lsbFirst ? 3 : 0)] == 0xff; };
+            for (fromStart = 0; fromStart < count && !opaque(fromStart); ++fromStart) { }
+            for (fromEnd = 0; fromEnd < count && !opaque(count - 1 - fromEnd); ++fromEnd) { }
+            found = fromStart < count;
+        }
+        std::free(image);
+        return found;
+    }
+
+    void measure()
+    {
+        xcb_connection_t* x = xConnection();
+        if (!m_peer || !x || !m_parent)
+            return;
+        xcb_get_geometry_reply_t* inParent = xcb_get_geometry_reply(x, xcb_get_geometry(x, m_window), nullptr);
+        xcb_get_geometry_reply_t* parent = xcb_get_geometry_reply(x, xcb_get_geometry(x, m_parent), nullptr);
+        detail::Margins shadow, frame;
+        // Across the middle of the client area's rows, and down the middle of its columns.
+        const bool told = inParent && parent && parent->depth == 32
+            && clearRun(x, m_parent, 0, inParent->y + inParent->height / 2, parent->width, 1, shadow.left, shadow.right)
+            && clearRun(x, m_parent, inParent->x + inParent->width / 2, 0, 1, parent->height, shadow.top, shadow.bottom)
+            && detail::frameInsideShadow({ inParent->x, inParent->y, inParent->width, inParent->height },
+                parent->width, parent->height, shadow, frame);
+        std::free(inParent);
+        std::free(parent);
+        if (!told)
+            return;
+        WidgetWindow* peer = m_peer;
+        stop();
+        peer->parentPlaced(QMargins(frame.left, frame.top, frame.right, frame.bottom));
+    }
+
+    WidgetWindow* m_peer;
+    uint32_t m_window;
+    uint32_t m_parent = 0;
+    QTimer m_poll;
+};
 }
 
 // WidgetControl -------------------------------------------------------------------------
@@ -323,6 +463,7 @@ bool WidgetControl::takesFocus() const
 WidgetWindow::WidgetWindow(PrimaryScreen& screen, Pictures& pictures, const detail::WindowTraits& traits,
     detail::WindowEvents& events)
     : m_screen(screen)
+    , m_events(events)
 {
     using detail::WindowKind;
     QWidget* created = nullptr;
@@ -421,7 +562,8 @@ void WidgetWindow::setGeometry(const Rect& client, bool placed)
 
 QPoint WidgetWindow::clientPos() const
 {
-    const QMargins frame = currentFrame();
+    // The place asked for the client area is where such a window manager puts the frame.
+    const QMargins frame = m_frameAtAsked ? QMargins() : currentFrame();
     return m_screen.origin() + QPoint(m_client.x + frame.left(), m_client.y + frame.top());
 }
 
@@ -436,7 +578,39 @@ void WidgetWindow::show()
         m_restatePending = true;
     if (!m_shownOnce && m_frameless && m_placed)
         m_returnPending = true;
+    // Where the window manager tells no frame, the window that it frames the window in
+    // may tell it (weston's, drawn with a shadow).
+    xcb_connection_t* x = xConnection();
+    xcb_screen_t* screen = x11Screen();
+    if (!m_shownOnce && m_framed && m_placed && x && screen && !tellsFrames(x, screen->root)) {
+        m_askedAtMap = clientPos();
+        m_parentWatch = std::make_unique<ParentWatch>(*this, uint32_t(m_window->winId()));
+    }
     m_shownOnce = true;
+    m_window->show();
+}
+
+void WidgetWindow::parentPlaced(const QMargins& frame)
+{
+    m_parentWatch.release()->deleteLater();
+    if (!m_window || !m_window->isVisible())
+        return;
+    m_frameAtAsked = true;
+    m_parentFrame = logical(frame);
+    // The layer centres the window again for that frame; then the frame is asked for where
+    // the layer wants it, which the window manager grants only a new window.
+    m_events.frameChanged();
+    if (m_window && m_placed && !m_remapped && clientPos() != m_askedAtMap)
+        remap();
+}
+
+void WidgetWindow::remap()
+{
+    m_remapped = true;
+    const QRect wanted(clientPos(), QSize(m_client.width, m_client.height));
+    m_window->hide();
+    dropNativeWindow(m_window);
+    m_window->setGeometry(wanted);
     m_window->show();
 }
 
@@ -487,6 +661,8 @@ QMargins WidgetWindow::shownFrame() const
     // Borderless windows have none to ask about: no round trip at each of their moves.
     if (!m_window || !m_framed)
         return {};
+    if (m_frameAtAsked)
+        return m_parentFrame;
     if (hasX11())
         return logical(frameExtents(m_window));
     const QRect frame = m_window->frameGeometry();

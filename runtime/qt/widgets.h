@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 namespace rt::qt {
 
 class Pictures;
@@ -38,6 +40,9 @@ public:
         m_pictures = pictures;
         m_pictureId = id;
     }
+    // Frees the native window: the next show makes a new one, which the window manager
+    // places as a new window.
+    void dropNativeWindow() { this->destroy(); }
 
 protected:
     bool event(QEvent* event) override;
@@ -86,6 +91,10 @@ public:
     void firstPainted();
     // The window is at another place, whoever moved it.
     void moved();
+    // The frame round the window (device pixels), learnt from the window with a shadow
+    // that the window manager framed it in: such a window manager (weston's) tells no
+    // frame and puts the frame's top-left where the client area was asked to be.
+    void parentPlaced(const QMargins& frame);
 
 private:
     // The frame round the window, in logical pixels, as the window manager tells it
@@ -96,8 +105,12 @@ private:
     QMargins logical(const QMargins& device) const;
     // Where the client area goes for the outer top-left the layer asked.
     QPoint clientPos() const;
+    // Maps the window anew, as a new native window, where the layer wants it: for a
+    // window manager that places a window only when it is first mapped.
+    void remap();
 
     PrimaryScreen& m_screen;
+    detail::WindowEvents& m_events;
     QPointer<QWidget> m_window;
     bool m_fixed = false;
     bool m_framed = false;
@@ -108,6 +121,13 @@ private:
     bool m_shownOnce = false;
     bool m_restatePending = false;
     bool m_returnPending = false; // a first move from outside is answered with the layer's place
+    // Where the window manager tells no frame: the window it framed the window in, watched
+    // until it tells the frame (then m_frameAtAsked, the frame in m_parentFrame).
+    std::unique_ptr<QObject> m_parentWatch;
+    QPoint m_askedAtMap; // where the client area was asked to be at the first map
+    bool m_frameAtAsked = false;
+    QMargins m_parentFrame;
+    bool m_remapped = false; // made anew once, where the layer wants it
 };
 
 // A control's widget; each kind shows its text its own way.

@@ -8,7 +8,7 @@ add_executable(morvaline_frame_probe ${CMAKE_CURRENT_LIST_DIR}/frame_probe.cpp)
 target_link_libraries(morvaline_frame_probe PRIVATE morvaline_wizard Qt6::Core)
 
 foreach(script wizard run stop stop_action pictures races hidpi tiling display streams scales monitors
-    awesome)
+    awesome weston)
   add_test(NAME e2e_${script}
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${script}.sh $<TARGET_FILE:morvaline>)
   set_tests_properties(e2e_${script} PROPERTIES LABELS e2e RUN_SERIAL TRUE TIMEOUT 120)
@@ -31,5 +31,6 @@ set_tests_properties(e2e_centring PROPERTIES LABELS e2e RUN_SERIAL TRUE TIMEOUT 
 add_test(NAME e2e_locales
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/locales.sh $<TARGET_FILE:morvaline_frame_probe>)
 set_tests_properties(e2e_locales PROPERTIES LABELS e2e RUN_SERIAL TRUE TIMEOUT 120)
-# Where no PID namespace can be made, the Stop action is not tried.
-set_tests_properties(e2e_stop_action PROPERTIES SKIP_RETURN_CODE 77)
+# Where no PID namespace can be made, the Stop action is not tried; where weston cannot
+# start, nothing is tried under it.
+set_tests_properties(e2e_stop_action e2e_weston PROPERTIES SKIP_RETURN_CODE 77)
