@@ -119,12 +119,11 @@ Rect FormImpl::clientPixels() const
 void FormImpl::createWindow()
 {
     WindowTraits traits;
-    if (design.BorderStyle == 3)
-        traits.kind = WindowKind::Dialog;
-    else if (design.BorderStyle == 0)
+    // Every bordered style is the fixed dialog frame: no window of the program is sizable.
+    if (design.BorderStyle == 0)
         traits.kind = design.ShowInTaskbar ? WindowKind::Frameless : WindowKind::Sprite;
     else
-        traits.kind = WindowKind::Framed;
+        traits.kind = WindowKind::Dialog;
     traits.caption = caption;
     traits.controlBox = design.ControlBox;
     traits.picture = design.Picture;
@@ -352,7 +351,6 @@ void ControlImpl::createPeer(WindowPeer& window)
     traits.isDefault = design.Default;
     traits.multiLine = design.MultiLine;
     traits.verticalScrollBar = design.ScrollBars & 2;
-    traits.horizontalScrollBar = design.ScrollBars & 1;
     traits.locked = design.Locked;
     traits.fontName = design.FontName;
     traits.fontSize = design.FontSize;

@@ -57,7 +57,6 @@ struct ControlTraits {
     bool isDefault = false;
     bool multiLine = false;
     bool verticalScrollBar = false;
-    bool horizontalScrollBar = false;
     bool locked = false;
     const char* fontName = nullptr;
     int fontSize = 0; // points; 0 the default
@@ -78,13 +77,12 @@ public:
 
 enum class WindowKind {
     Dialog, // fixed frame, caption, close box when ControlBox; default and cancel buttons
-    Framed, // an ordinary sizable window
     Frameless, // no border, a task-bar entry
     Sprite, // no border, no task-bar entry, never activated, placed exactly anywhere
 };
 
 struct WindowTraits {
-    WindowKind kind = WindowKind::Framed;
+    WindowKind kind = WindowKind::Dialog;
     String caption;
     bool controlBox = true;
     const char* picture = nullptr; // a neutral picture id, drawn at the top-left

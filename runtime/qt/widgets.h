@@ -97,7 +97,6 @@ private:
 
     QtPlatform& m_platform;
     QPointer<QWidget> m_window;
-    bool m_fixed = false;
     bool m_framed = false;
     detail::Rect m_client; // as the layer last asked
     bool m_placed = false;

@@ -97,12 +97,11 @@ private:
 
 class Win32Control final : public detail::ControlPeer {
 public:
-    Win32Control(Win32Window& window, HWND hwnd, int id, ControlKind kind, bool multiLine, ControlEvents& events)
+    Win32Control(Win32Window& window, HWND hwnd, int id, ControlKind kind, ControlEvents& events)
         : m_window(&window)
         , m_hwnd(hwnd)
         , m_id(id)
         , m_kind(kind)
-        , m_multiLine(multiLine)
         , m_events(&events)
     {
     }
@@ -150,7 +149,6 @@ private:
     HWND m_hwnd;
     int m_id;
     ControlKind m_kind;
-    bool m_multiLine;
     ControlEvents* m_events;
     bool m_quiet = false;
 };
@@ -256,10 +254,6 @@ Win32Window::Win32Window(Win32Platform& platform, const WindowTraits& traits, Wi
         cls = kDialogClass;
         m_style = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN | (traits.controlBox ? WS_SYSMENU : 0);
         m_exStyle = WS_EX_CONTROLPARENT | WS_EX_APPWINDOW;
-        break;
-    case WindowKind::Framed:
-        m_style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-        m_exStyle = WS_EX_CONTROLPARENT;
         break;
     case WindowKind::Frameless:
         // No border, and a task-bar button of its own.
@@ -416,8 +410,7 @@ std::unique_ptr<detail::ControlPeer> Win32Window::createControl(const ControlTra
         exStyle = WS_EX_CLIENTEDGE;
         style |= WS_TABSTOP | (traits.locked ? ES_READONLY : 0);
         if (traits.multiLine)
-            style |= ES_MULTILINE | ES_AUTOVSCROLL | (traits.verticalScrollBar ? WS_VSCROLL : 0)
-                | (traits.horizontalScrollBar ? WS_HSCROLL | ES_AUTOHSCROLL : 0);
+            style |= ES_MULTILINE | ES_AUTOVSCROLL | (traits.verticalScrollBar ? WS_VSCROLL : 0);
         else
             style |= ES_AUTOHSCROLL;
         break;
@@ -433,7 +426,7 @@ std::unique_ptr<detail::ControlPeer> Win32Window::createControl(const ControlTra
     SendMessageW(hwnd, WM_SETFONT, WPARAM(m_platform.font(traits.fontName, traits.fontSize)), FALSE);
     if (traits.kind == ControlKind::TextBox)
         SendMessageW(hwnd, EM_SETLIMITTEXT, 0, 0); // no length limit
-    auto control = std::make_unique<Win32Control>(*this, hwnd, id, traits.kind, traits.multiLine, events);
+    auto control = std::make_unique<Win32Control>(*this, hwnd, id, traits.kind, events);
     control->setText(traits.text);
     if (traits.kind == ControlKind::CommandButton && traits.isDefault && isDialog())
         SendMessageW(m_hwnd, DM_SETDEFID, WPARAM(id), 0);

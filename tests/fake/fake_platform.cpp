@@ -112,7 +112,7 @@ void Window::hide()
 
 bool Window::framed() const
 {
-    return traits.kind == rt::detail::WindowKind::Dialog || traits.kind == rt::detail::WindowKind::Framed;
+    return traits.kind == rt::detail::WindowKind::Dialog;
 }
 
 std::pair<int, int> Window::frameSize() const
