@@ -1,5 +1,6 @@
 #include "runtime/qt/widgets.h"
 
+#include "runtime/core/scale.h"
 #include "runtime/qt/platform.h"
 
 #include <QCloseEvent>
@@ -372,7 +373,7 @@ WidgetWindow::WidgetWindow(QtPlatform& platform, const detail::WindowTraits& tra
 QMargins WidgetWindow::logical(const QMargins& device) const
 {
     const double ratio = m_window ? m_window->devicePixelRatioF() : 1.0;
-    auto pixels = [ratio](int n) { return int(std::lround(n / ratio)); };
+    auto pixels = [ratio](int n) { return detail::wholeLogicalPixels(n, ratio); };
     return QMargins(pixels(device.left()), pixels(device.top()), pixels(device.right()), pixels(device.bottom()));
 }
 

@@ -321,8 +321,7 @@ RECT Win32Window::outer(const Rect& client) const
 std::pair<int, int> Win32Window::frameSize() const
 {
     const RECT& f = frame();
-    return { int(std::lround(m_platform.toLogical(f.right - f.left))),
-        int(std::lround(m_platform.toLogical(f.bottom - f.top))) };
+    return { m_platform.toWholeLogical(f.right - f.left), m_platform.toWholeLogical(f.bottom - f.top) };
 }
 
 void Win32Window::setGeometry(const Rect& client, bool placed)
@@ -644,16 +643,6 @@ Win32Platform::~Win32Platform()
         CoUninitialize();
 }
 
-int Win32Platform::toDevice(int logical) const
-{
-    return int(std::lround(logical * m_scale));
-}
-
-int Win32Platform::toDeviceSize(int logical) const
-{
-    return std::max(1, toDevice(logical));
-}
-
 std::unique_ptr<detail::WindowPeer> Win32Platform::createWindow(const WindowTraits& traits, WindowEvents& events)
 {
     return std::make_unique<Win32Window>(*this, traits, events);
@@ -674,8 +663,8 @@ detail::ScreenInfo Win32Platform::screen()
         info.width = m_options.screenWidth;
         info.height = m_options.screenHeight;
     } else {
-        info.width = int(std::lround(toLogical(GetSystemMetrics(SM_CXSCREEN))));
-        info.height = int(std::lround(toLogical(GetSystemMetrics(SM_CYSCREEN))));
+        info.width = toWholeLogical(GetSystemMetrics(SM_CXSCREEN));
+        info.height = toWholeLogical(GetSystemMetrics(SM_CYSCREEN));
     }
     info.dpiX = 96;
     info.dpiY = 96;
@@ -690,8 +679,8 @@ void Win32Platform::systemChanged(UINT message, WPARAM, LPARAM lp)
     // device pixels.
     if (message == WM_DISPLAYCHANGE && m_options.screenWidth > 0 && m_options.screenHeight > 0 && LOWORD(lp)
         && HIWORD(lp)) {
-        m_options.screenWidth = int(std::lround(toLogical(LOWORD(lp))));
-        m_options.screenHeight = int(std::lround(toLogical(HIWORD(lp))));
+        m_options.screenWidth = toWholeLogical(LOWORD(lp));
+        m_options.screenHeight = toWholeLogical(HIWORD(lp));
     }
     m_screenKnown = false;
     ++m_settingsGeneration;

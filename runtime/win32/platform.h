@@ -8,6 +8,7 @@
 // system and divides on the way back.
 
 #include "runtime/core/platform.h"
+#include "runtime/core/scale.h"
 #include "runtime/win32/picture.h"
 #include "runtime/win32/scheduler.h"
 
@@ -48,9 +49,10 @@ public:
 
     // Device pixels per logical pixel: the system DPI / 96.
     double scale() const { return m_scale; }
-    int toDevice(int logical) const;
-    int toDeviceSize(int logical) const; // at least 1
-    double toLogical(int device) const { return device / m_scale; }
+    int toDevice(int logical) const { return detail::devicePixels(logical, m_scale); }
+    int toDeviceSize(int logical) const { return detail::deviceSize(logical, m_scale); } // at least 1
+    double toLogical(int device) const { return detail::logicalPixels(device, m_scale); }
+    int toWholeLogical(int device) const { return detail::wholeLogicalPixels(device, m_scale); }
 
     Scheduler& scheduler() { return m_scheduler; }
     MessageLoop& loop() { return m_loop; }
