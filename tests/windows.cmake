@@ -23,7 +23,7 @@ endfunction()
 
 morvaline_windows_test(test_conversions test_conversions.cpp)
 target_link_libraries(test_conversions PRIVATE morvaline_core GTest::gtest_main)
-morvaline_windows_test(test_core test_timer_table.cpp)
+morvaline_windows_test(test_core test_timer_table.cpp test_gif.cpp)
 target_link_libraries(test_core PRIVATE morvaline_core GTest::gtest_main)
 
 # The rules on the fake back end, as on Linux.
