@@ -124,6 +124,7 @@ void FormImpl::createWindow()
         traits.kind = design.ShowInTaskbar ? WindowKind::Frameless : WindowKind::Sprite;
     else
         traits.kind = WindowKind::Dialog;
+    sprite = traits.kind == WindowKind::Sprite;
     traits.caption = caption;
     traits.controlBox = design.ControlBox;
     traits.picture = design.Picture;
@@ -136,6 +137,7 @@ void FormImpl::createWindow()
         if (Access::impl(*control).kind != Control::Kind::Timer)
             traits.hasControls = true;
     peer = Runtime::get().platform().createWindow(traits, *this);
+    held = { traits.client, traits.placed, false };
 
     std::vector<ControlImpl*> order;
     for (Control* control : controls) {
@@ -154,8 +156,21 @@ void FormImpl::createWindow()
 
 void FormImpl::place()
 {
-    if (peer)
-        peer->setGeometry(clientPixels(), !(design.StartUpPosition == 3 && !placedByProgram));
+    if (!peer)
+        return;
+    const bool placed = !(design.StartUpPosition == 3 && !placedByProgram);
+    if (!sprite) {
+        peer->setGeometry(clientPixels(), placed);
+        return;
+    }
+    held.client = clientPixels();
+    held.placed = held.placed || placed;
+    hold();
+}
+
+void FormImpl::hold()
+{
+    Runtime::get().holdSprite(*this);
 }
 
 void FormImpl::setCaption(const String& value)
@@ -174,8 +189,12 @@ void FormImpl::show()
         centre();
     shownOnce = true;
     visible = true;
-    if (peer)
+    if (peer && sprite) {
+        held.shown = true;
+        hold();
+    } else if (peer) {
         peer->show();
+    }
     // The frame really there is known once the window manager has framed the window; if
     // it is not the one allowed for, centre again.
     if (first && design.StartUpPosition == 2 && design.BorderStyle != 0) {
@@ -206,8 +225,12 @@ void FormImpl::frameChanged()
 void FormImpl::mapped()
 {
     // Something outside showed a window the program hides: hide it again, raise nothing.
-    if (peer && !visible)
+    if (peer && !visible && sprite) {
+        held.shown = false;
+        hold();
+    } else if (peer && !visible) {
         peer->hide();
+    }
 }
 
 std::pair<float, float> FormImpl::frameTwips() const
@@ -223,12 +246,18 @@ void FormImpl::hide()
 {
     ensureLoaded();
     visible = false;
-    if (peer)
+    if (peer && sprite) {
+        held.shown = false;
+        hold();
+    } else if (peer) {
         peer->hide();
+    }
 }
 
 void FormImpl::destroyWindow()
 {
+    if (Runtime* runtime = Runtime::current())
+        runtime->releaseSprite(*this);
     for (Control* control : controls)
         Access::impl(*control).peer.reset();
     peer.reset();

@@ -56,6 +56,9 @@ public:
     bool placedByProgram = false;
     std::vector<Control*> controls;
     std::unique_ptr<WindowPeer> peer;
+    // A sprite's state, held until no handler runs (WindowPeer::apply).
+    bool sprite = false;
+    SpriteState held;
 
     void ensureLoaded();
     void show();
@@ -80,6 +83,7 @@ public:
 private:
     void createWindow();
     void centre();
+    void hold();
     Rect clientPixels() const;
     bool m_entered = false;
     double m_enteredX = 0, m_enteredY = 0;
@@ -165,6 +169,10 @@ public:
     // windows counts.
     void windowActivated(FormImpl& form);
     void forget(FormImpl& form);
+    // A sprite whose held state changed: given to its peer once no handler runs, at
+    // once when none runs now.
+    void holdSprite(FormImpl& form);
+    void releaseSprite(FormImpl& form);
 
     std::vector<Form*> loadedForms() const;
     std::shared_ptr<Form>& sharedSlot(std::type_index type) { return m_shared[type]; }
@@ -179,6 +187,7 @@ public:
 private:
     static float twips(double dpi) { return float(1440.0 / (dpi > 0 ? dpi : 96.0)); }
     void stopEverything();
+    void sendHeld();
     void finish(int status);
     void report(const char* message, int number);
 
@@ -188,6 +197,7 @@ private:
     std::unique_ptr<RandomSource> m_random;
     std::vector<std::shared_ptr<Form>> m_loaded;
     std::vector<std::shared_ptr<Form>> m_released; // freed when no handler runs
+    std::vector<FormImpl*> m_held; // sprites whose state waits for the end of the handler
     std::map<std::type_index, std::shared_ptr<Form>> m_shared;
     FormImpl* m_active = nullptr;
     int m_depth = 0;

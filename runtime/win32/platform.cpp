@@ -175,8 +175,8 @@ public:
     HWND hwnd() const { return m_hwnd; }
     bool isDialog() const { return m_kind == WindowKind::Dialog; }
     void forgetControl(Win32Control* control) { std::erase(m_controls, control); }
-    // Applies a sprite's pending move, size and showing in one call.
-    void flush();
+    // A sprite's move, size and showing in one call.
+    void apply(const detail::SpriteState& state) override;
 
     static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wp, LPARAM lp);
 
@@ -213,13 +213,10 @@ private:
     // 75 x 50) is answered with the layer's place and size once more.
     bool m_restatePending = false;
     bool m_shownOnce = false;
-    // Sprites: what the handlers asked for, sent by flush(); other windows: the layer's
-    // last place and size.
+    // The layer's last place and size (not a sprite's: core holds those).
     Rect m_wanted;
     bool m_wantedPlaced = false;
-    bool m_wantShown = false;
-    bool m_shown = false;
-    bool m_dirty = false;
+    bool m_shown = false; // a sprite's showing as last applied
 };
 
 Win32Control::~Win32Control()
@@ -288,7 +285,6 @@ Win32Window::Win32Window(Win32Platform& platform, const WindowTraits& traits, Wi
 Win32Window::~Win32Window()
 {
     m_events = nullptr;
-    m_platform.forget(this);
     std::erase(m_platform.dialogs, m_hwnd);
     for (Win32Control* control : m_controls)
         control->windowGone();
@@ -326,12 +322,6 @@ std::pair<int, int> Win32Window::frameSize() const
 
 void Win32Window::setGeometry(const Rect& client, bool placed)
 {
-    if (m_kind == WindowKind::Sprite) {
-        m_wanted = client;
-        m_wantedPlaced = m_wantedPlaced || placed;
-        m_platform.markDirty(this);
-        return;
-    }
     m_wanted = client;
     m_wantedPlaced = placed;
     RECT r = outer(client);
@@ -343,11 +333,6 @@ void Win32Window::setGeometry(const Rect& client, bool placed)
 
 void Win32Window::show()
 {
-    if (m_kind == WindowKind::Sprite) {
-        m_wantShown = true;
-        m_platform.markDirty(this);
-        return;
-    }
     if (IsWindowVisible(m_hwnd))
         return;
     if (!m_shownOnce && m_kind == WindowKind::Frameless)
@@ -361,37 +346,32 @@ void Win32Window::show()
 
 void Win32Window::hide()
 {
-    if (m_kind == WindowKind::Sprite) {
-        m_wantShown = false;
-        m_platform.markDirty(this);
-        return;
-    }
     ShowWindow(m_hwnd, SW_HIDE);
 }
 
-void Win32Window::flush()
+void Win32Window::apply(const detail::SpriteState& state)
 {
     if (!m_hwnd)
         return;
-    if (!m_wantShown) {
+    if (!state.shown) {
         if (m_shown)
             ShowWindow(m_hwnd, SW_HIDE);
         m_shown = false;
     }
-    RECT r = outer(m_wanted);
-    UINT flags = SWP_NOACTIVATE | SWP_NOOWNERZORDER | (m_wantedPlaced ? 0 : SWP_NOMOVE);
+    RECT r = outer(state.client);
+    UINT flags = SWP_NOACTIVATE | SWP_NOOWNERZORDER | (state.placed ? 0 : SWP_NOMOVE);
     HWND after = nullptr;
-    if (m_wantShown && !m_shown) {
+    if (state.shown && !m_shown) {
         // Shown where it was put, on top, without taking the focus.
         flags |= SWP_SHOWWINDOW;
         after = HWND_TOP;
     } else {
         flags |= SWP_NOZORDER;
     }
-    m_showing = m_wantShown && !m_shown;
+    m_showing = state.shown && !m_shown;
     SetWindowPos(m_hwnd, after, r.left, r.top, r.right - r.left, r.bottom - r.top, flags);
     m_showing = false;
-    m_shown = m_wantShown;
+    m_shown = state.shown;
 }
 
 std::unique_ptr<detail::ControlPeer> Win32Window::createControl(const ControlTraits& traits, ControlEvents& events)
@@ -730,24 +710,10 @@ void Win32Platform::discardQueuedInput()
     }
 }
 
-void Win32Platform::markDirty(Win32Window* window)
-{
-    if (std::find(m_dirty.begin(), m_dirty.end(), window) == m_dirty.end())
-        m_dirty.push_back(window);
-}
-
-void Win32Platform::forget(Win32Window* window)
-{
-    std::erase(m_dirty, window);
-}
-
 void Win32Platform::flush()
 {
-    // One call for each sprite that changed: a jump sets Left, then Top, one move.
-    std::vector<Win32Window*> dirty;
-    dirty.swap(m_dirty);
-    for (Win32Window* window : dirty)
-        window->flush();
+    // Each sprite that changed has had its one SetWindowPos (Win32Window::apply); the
+    // rest went out as it was asked.
 }
 
 int Win32Platform::exec()

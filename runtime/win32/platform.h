@@ -64,9 +64,6 @@ public:
     HICON icon(bool small);
     HFONT font(const char* name, int points);
 
-    // Sprite windows whose changes wait for flush().
-    void markDirty(Win32Window* window);
-    void forget(Win32Window* window);
     // Windows whose messages go through IsDialogMessage.
     std::vector<HWND> dialogs;
 
@@ -101,7 +98,6 @@ private:
     std::map<std::string, Bitmap> m_pictures;
     std::map<std::pair<std::string, int>, HFONT> m_fonts;
     HICON m_icons[2] {};
-    std::vector<Win32Window*> m_dirty;
 };
 
 // The native windows behind peers, for the test face; null for another back end's.
