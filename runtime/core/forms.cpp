@@ -1,6 +1,8 @@
 #include "runtime/forms.h"
 
-#include "runtime/core/impl.h"
+#include "runtime/core/control_impl.h"
+#include "runtime/core/form_impl.h"
+#include "runtime/core/runtime.h"
 #include "runtime/core/text.h"
 
 #include <algorithm>

@@ -1,8 +1,10 @@
 #include "runtime/testing.h"
 
-#include "runtime/core/impl.h"
+#include "runtime/core/control_impl.h"
+#include "runtime/core/form_impl.h"
+#include "runtime/core/runtime.h"
 #include "runtime/core/scale.h"
-#include "runtime/core/test_session.h"
+#include "runtime/testing/session.h"
 #include "runtime/win32/platform.h"
 
 #include <windows.h>

@@ -1,6 +1,6 @@
 #include "tests/fake/fake_platform.h"
 
-#include "runtime/core/test_random.h"
+#include "runtime/testing/random_sources.h"
 
 #include <algorithm>
 #include <string>

@@ -5,7 +5,7 @@
 // hidden. Each back end's Session::State derives from it and adds its input and watchers.
 
 #include "runtime/core/clock.h"
-#include "runtime/core/impl.h"
+#include "runtime/core/runtime.h"
 #include "runtime/testing.h"
 
 #include <functional>
