@@ -11,7 +11,6 @@ enum class ErrorCode : int {
     Overflow = 6,
     OutOfMemory = 7,
     Subscript = 9,
-    DivisionByZero = 11,
 };
 
 // The one exception type of the layer. Program code never catches it: it travels

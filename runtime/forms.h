@@ -32,7 +32,7 @@ struct Access;
 // A window class's designer settings. Places and sizes are twips.
 struct FormDesign {
     String Caption {};
-    int BorderStyle = 2; // 0 none, 2 sizable, 3 fixed dialog
+    int BorderStyle = 3; // 0 none, 3 fixed dialog (any other value is taken as 3)
     bool ControlBox = true;
     bool MaxButton = true;
     bool MinButton = true;
@@ -98,7 +98,7 @@ struct ControlDesign {
     bool Default = false; // command button: Enter clicks it while it is enabled
     bool Cancel = false; // command button: Escape clicks it
     bool MultiLine = false; // text box
-    int ScrollBars = 0; // text box: 2 vertical
+    int ScrollBars = 0; // multi-line text box: 2 (or 3) a vertical bar; never a horizontal one
     bool Locked = false; // text box: read-only
     const char* FontName = nullptr;
     int FontSize = 0;

@@ -28,7 +28,6 @@ public:
     friend bool operator<(const Variant& a, const Variant& b) { return a.value() < b.value(); }
     friend bool operator>(const Variant& a, const Variant& b) { return a.value() > b.value(); }
     friend bool operator<=(const Variant& a, const Variant& b) { return a.value() <= b.value(); }
-    friend bool operator>=(const Variant& a, const Variant& b) { return a.value() >= b.value(); }
 
 private:
     bool m_isInteger;

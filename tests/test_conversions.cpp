@@ -195,3 +195,22 @@ TEST(DevicePixels, NearestHalvesAwayFromZero)
     EXPECT_DOUBLE_EQ(rt::detail::logicalPixels(15, 1.5), 10.0);
     EXPECT_DOUBLE_EQ(rt::detail::logicalPixels(7, 1.0), 7.0);
 }
+
+TEST(DevicePixels, BackToWholeLogicalPixelsNearestHalvesAwayFromZero)
+{
+    struct Case {
+        double device;
+        double scale;
+        int logical;
+    };
+    const Case cases[] = {
+        { 31, 1.25, 25 }, // 24.8
+        { 29, 1.25, 23 }, // 23.2
+        { 5, 2.0, 3 }, // 2.5
+        { -5, 2.0, -3 },
+        { 7, 1.0, 7 },
+        { 15, 0.0, 15 }, // no scale known: as given
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rt::detail::wholeLogicalPixels(c.device, c.scale), c.logical) << c.device << " at " << c.scale;
+}

@@ -229,10 +229,36 @@ TEST(Rules, ALoukoumComesBackFromTheTopOnceBelowTheScreen)
     int lowest = 0;
     for (const Rect& place : window->places)
         lowest = std::max(lowest, place.y);
-    EXPECT_GT(lowest, 768); // the tick that takes it past the bottom edge brings it back
-    EXPECT_LE(lowest, 768 + 10);
+    // Its top goes down to the bottom edge; the tick that takes it past brings it back
+    // within the same handler, so the window system never sees it below.
+    EXPECT_GT(lowest, 768 - 10);
+    EXPECT_LE(lowest, 768);
     EXPECT_EQ(window->outer().y, -129);
     EXPECT_EQ(float(loukoum->Top), -1545.0f);
+}
+
+// A sprite's changes wait until no handler runs: a tick moves Left, then Top, then shows
+// it, and the window system gets one place a tick; a change made outside any handler
+// goes at once.
+TEST(Rules, ASpriteGetsWhatAHandlerDidToItOnceTheHandlerEnds)
+{
+    Program program(Uneven, { 0.5f, 0.5f, 0.125f });
+    auto loukoum = rt::New<FImage2>();
+    loukoum->Show();
+    Window* window = Platform::windowOf(*loukoum);
+    ASSERT_NE(window, nullptr);
+    const std::size_t places = window->places.size();
+    const int flushes = program.platform.flushes;
+    program.advance(5000); // ten ticks
+    EXPECT_EQ(window->places.size() - places, 10u);
+    EXPECT_EQ(program.platform.flushes - flushes, 10);
+    EXPECT_EQ(window->shows.size(), 1u);
+    loukoum->Left = 0;
+    loukoum->Top = 120;
+    EXPECT_EQ(window->client.x, 0);
+    EXPECT_EQ(window->client.y, 10);
+    loukoum->Hide();
+    EXPECT_FALSE(window->shown);
 }
 
 // Far places go to the window system within what it takes.

@@ -23,9 +23,11 @@ endfunction()
 
 morvaline_windows_test(test_conversions test_conversions.cpp)
 target_link_libraries(test_conversions PRIVATE morvaline_core GTest::gtest_main)
+morvaline_windows_test(test_core test_timer_table.cpp test_gif.cpp)
+target_link_libraries(test_core PRIVATE morvaline_core GTest::gtest_main)
 
 # The rules on the fake back end, as on Linux.
-morvaline_windows_test(test_rules test_rules.cpp fake/fake_platform.cpp ${PROJECT_SOURCE_DIR}/runtime/core/test_random.cpp
+morvaline_windows_test(test_rules test_rules.cpp fake/fake_platform.cpp ${PROJECT_SOURCE_DIR}/runtime/testing/random_sources.cpp
   ${PROJECT_SOURCE_DIR}/wizard/fmorvaline.cpp ${PROJECT_SOURCE_DIR}/stop/fin.cpp
   ${PROJECT_SOURCE_DIR}/sprites/fimage.cpp ${PROJECT_SOURCE_DIR}/sprites/fimage2.cpp
   ${PROJECT_SOURCE_DIR}/sprites/jump.cpp)

@@ -4,44 +4,54 @@
 
 namespace rt::detail {
 
+TimerTable::Id ManualClock::idOf(TimerSlot& slot)
+{
+    auto found = m_ids.find(&slot);
+    if (found == m_ids.end()) {
+        // The handler may forget this slot (its window unloaded): it runs from a copy.
+        auto fire = [&slot] {
+            std::function<void()> handler = slot.fire;
+            handler();
+        };
+        found = m_ids.emplace(&slot, m_table.add(std::move(fire), slot.order)).first;
+    }
+    return found->second;
+}
+
 void ManualClock::start(TimerSlot& slot, int32_t interval)
 {
-    if (std::find(m_slots.begin(), m_slots.end(), &slot) == m_slots.end())
-        m_slots.push_back(&slot);
     slot.active = true;
     slot.interval = interval;
-    slot.due = m_now + interval;
+    m_table.start(idOf(slot), m_now, interval);
 }
 
 void ManualClock::stop(TimerSlot& slot)
 {
     slot.active = false;
+    auto found = m_ids.find(&slot);
+    if (found != m_ids.end())
+        m_table.stop(found->second);
 }
 
 void ManualClock::forget(TimerSlot& slot)
 {
     slot.active = false;
-    std::erase(m_slots, &slot);
+    auto found = m_ids.find(&slot);
+    if (found == m_ids.end())
+        return;
+    m_table.remove(found->second);
+    m_ids.erase(found);
 }
 
 void ManualClock::advance(int64_t milliseconds, const std::function<bool()>& halted)
 {
     const int64_t target = m_now + milliseconds;
     while (!halted()) {
-        TimerSlot* next = nullptr;
-        for (TimerSlot* slot : m_slots) {
-            if (!slot->active || slot->due > target)
-                continue;
-            if (!next || slot->due < next->due || (slot->due == next->due && slot->order < next->order))
-                next = slot;
-        }
-        if (!next)
+        const int64_t next = m_table.next();
+        if (next > target)
             break;
-        m_now = next->due;
-        next->due += next->interval;
-        // The handler may forget this slot (its window unloaded); copy what it runs.
-        std::function<void()> fire = next->fire;
-        fire();
+        m_now = next;
+        m_table.fireOne(next);
     }
     m_now = std::max(m_now, target);
 }

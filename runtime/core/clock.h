@@ -1,8 +1,10 @@
 #pragma once
 
+#include "runtime/core/timer_table.h"
+
 #include <cstdint>
 #include <functional>
-#include <vector>
+#include <unordered_map>
 
 namespace rt::detail {
 
@@ -12,7 +14,6 @@ struct TimerSlot {
     uint64_t order = 0; // creation order, which breaks ties between due ticks
     bool active = false;
     int32_t interval = 0;
-    int64_t due = 0; // manual clock only
 };
 
 // Where timers tick. start() means: the next tick one interval from now, then one
@@ -26,7 +27,8 @@ public:
 };
 
 // A clock that moves only when told; advancing fires every due tick in time order,
-// one at a time, ties in creation order.
+// one at a time, ties in the slots' creation order: the Windows clock's timer table,
+// read at the time of each tick.
 class ManualClock final : public Clock {
 public:
     void start(TimerSlot& slot, int32_t interval) override;
@@ -38,8 +40,11 @@ public:
     void advance(int64_t milliseconds, const std::function<bool()>& halted);
 
 private:
+    TimerTable::Id idOf(TimerSlot& slot);
+
     int64_t m_now = 0;
-    std::vector<TimerSlot*> m_slots;
+    TimerTable m_table;
+    std::unordered_map<TimerSlot*, TimerTable::Id> m_ids;
 };
 
 }

@@ -3,7 +3,7 @@
 
 #include "runtime/host.h"
 
-#include "runtime/core/impl.h"
+#include "runtime/core/runtime.h"
 
 namespace rt {
 

@@ -15,8 +15,6 @@ const char* describe(ErrorCode code)
         return "Mémoire insuffisante";
     case ErrorCode::Subscript:
         return "L'indice n'appartient pas à la sélection";
-    case ErrorCode::DivisionByZero:
-        return "Division par zéro";
     }
     return "Erreur inconnue";
 }

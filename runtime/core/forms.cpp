@@ -1,6 +1,8 @@
 #include "runtime/forms.h"
 
-#include "runtime/core/impl.h"
+#include "runtime/core/control_impl.h"
+#include "runtime/core/form_impl.h"
+#include "runtime/core/runtime.h"
 #include "runtime/core/text.h"
 
 #include <algorithm>
@@ -119,12 +121,12 @@ Rect FormImpl::clientPixels() const
 void FormImpl::createWindow()
 {
     WindowTraits traits;
-    if (design.BorderStyle == 3)
-        traits.kind = WindowKind::Dialog;
-    else if (design.BorderStyle == 0)
+    // Every bordered style is the fixed dialog frame: no window of the program is sizable.
+    if (design.BorderStyle == 0)
         traits.kind = design.ShowInTaskbar ? WindowKind::Frameless : WindowKind::Sprite;
     else
-        traits.kind = WindowKind::Framed;
+        traits.kind = WindowKind::Dialog;
+    sprite = traits.kind == WindowKind::Sprite;
     traits.caption = caption;
     traits.controlBox = design.ControlBox;
     traits.picture = design.Picture;
@@ -137,6 +139,7 @@ void FormImpl::createWindow()
         if (Access::impl(*control).kind != Control::Kind::Timer)
             traits.hasControls = true;
     peer = Runtime::get().platform().createWindow(traits, *this);
+    held = { traits.client, traits.placed, false };
 
     std::vector<ControlImpl*> order;
     for (Control* control : controls) {
@@ -155,8 +158,21 @@ void FormImpl::createWindow()
 
 void FormImpl::place()
 {
-    if (peer)
-        peer->setGeometry(clientPixels(), !(design.StartUpPosition == 3 && !placedByProgram));
+    if (!peer)
+        return;
+    const bool placed = !(design.StartUpPosition == 3 && !placedByProgram);
+    if (!sprite) {
+        peer->setGeometry(clientPixels(), placed);
+        return;
+    }
+    held.client = clientPixels();
+    held.placed = held.placed || placed;
+    hold();
+}
+
+void FormImpl::hold()
+{
+    Runtime::get().holdSprite(*this);
 }
 
 void FormImpl::setCaption(const String& value)
@@ -175,8 +191,12 @@ void FormImpl::show()
         centre();
     shownOnce = true;
     visible = true;
-    if (peer)
+    if (peer && sprite) {
+        held.shown = true;
+        hold();
+    } else if (peer) {
         peer->show();
+    }
     // The frame really there is known once the window manager has framed the window; if
     // it is not the one allowed for, centre again.
     if (first && design.StartUpPosition == 2 && design.BorderStyle != 0) {
@@ -220,8 +240,12 @@ bool frameInsideShadow(const Rect& inParent, int parentWidth, int parentHeight, 
 void FormImpl::mapped()
 {
     // Something outside showed a window the program hides: hide it again, raise nothing.
-    if (peer && !visible)
+    if (peer && !visible && sprite) {
+        held.shown = false;
+        hold();
+    } else if (peer && !visible) {
         peer->hide();
+    }
 }
 
 std::pair<float, float> FormImpl::frameTwips() const
@@ -237,12 +261,18 @@ void FormImpl::hide()
 {
     ensureLoaded();
     visible = false;
-    if (peer)
+    if (peer && sprite) {
+        held.shown = false;
+        hold();
+    } else if (peer) {
         peer->hide();
+    }
 }
 
 void FormImpl::destroyWindow()
 {
+    if (Runtime* runtime = Runtime::current())
+        runtime->releaseSprite(*this);
     for (Control* control : controls)
         Access::impl(*control).peer.reset();
     peer.reset();
@@ -365,7 +395,6 @@ void ControlImpl::createPeer(WindowPeer& window)
     traits.isDefault = design.Default;
     traits.multiLine = design.MultiLine;
     traits.verticalScrollBar = design.ScrollBars & 2;
-    traits.horizontalScrollBar = design.ScrollBars & 1;
     traits.locked = design.Locked;
     traits.fontName = design.FontName;
     traits.fontSize = design.FontSize;

@@ -57,7 +57,6 @@ struct ControlTraits {
     bool isDefault = false;
     bool multiLine = false;
     bool verticalScrollBar = false;
-    bool horizontalScrollBar = false;
     bool locked = false;
     const char* fontName = nullptr;
     int fontSize = 0; // points; 0 the default
@@ -78,13 +77,12 @@ public:
 
 enum class WindowKind {
     Dialog, // fixed frame, caption, close box when ControlBox; default and cancel buttons
-    Framed, // an ordinary sizable window
     Frameless, // no border, a task-bar entry
     Sprite, // no border, no task-bar entry, never activated, placed exactly anywhere
 };
 
 struct WindowTraits {
-    WindowKind kind = WindowKind::Framed;
+    WindowKind kind = WindowKind::Dialog;
     String caption;
     bool controlBox = true;
     const char* picture = nullptr; // a neutral picture id, drawn at the top-left
@@ -92,6 +90,13 @@ struct WindowTraits {
     Rect client; // the window's outer top-left, its client size; placed or not
     bool placed = false;
     bool hasControls = false; // other than timers
+};
+
+// A sprite's place, size and showing as the handlers left them.
+struct SpriteState {
+    Rect client; // the window's top-left and size
+    bool placed = false; // once placed, always
+    bool shown = false;
 };
 
 class WindowPeer {
@@ -113,6 +118,17 @@ public:
     virtual std::unique_ptr<ControlPeer> createControl(const ControlTraits& traits, ControlEvents& events) = 0;
     // Keyboard focus order, first to last.
     virtual void setTabOrder(const std::vector<ControlPeer*>& order) = 0;
+    // Sprites only, instead of setGeometry, show and hide: core holds a sprite's changes
+    // while a handler runs (a jump sets Left, then Top) and gives each sprite that
+    // changed its state once, when none runs. By default, as any window takes them.
+    virtual void apply(const SpriteState& state)
+    {
+        setGeometry(state.client, state.placed);
+        if (state.shown)
+            show();
+        else
+            hide();
+    }
 };
 
 struct ScreenInfo {
@@ -136,7 +152,8 @@ public:
     // Drops the keyboard and mouse input already queued for the program's windows: what
     // the user typed at a box that has closed must not reach the window beneath.
     virtual void discardQueuedInput() = 0;
-    // Called when no handler runs any more: send what the handlers asked for.
+    // Called when no handler runs any more, once core has given the sprites their
+    // state: send what the handlers asked for.
     virtual void flush() = 0;
     // Runs the event loop until quit; returns at once if quit was already asked.
     virtual int exec() = 0;

@@ -1,6 +1,8 @@
 #include "runtime/forms.h"
 
-#include "runtime/core/impl.h"
+#include "runtime/core/control_impl.h"
+#include "runtime/core/form_impl.h"
+#include "runtime/core/runtime.h"
 #include "runtime/core/text.h"
 
 #include <algorithm>
@@ -34,6 +36,7 @@ Runtime::~Runtime()
 {
     m_ended = true;
     stopEverything();
+    m_held.clear();
     m_released.clear();
     m_shared.clear();
     m_loaded.clear();
@@ -66,8 +69,34 @@ void Runtime::dispatch(const std::function<void()>& handler)
     --m_depth;
     if (m_depth == 0) {
         m_released.clear();
-        m_platform->flush();
+        sendHeld();
     }
+}
+
+void Runtime::holdSprite(FormImpl& form)
+{
+    if (std::find(m_held.begin(), m_held.end(), &form) == m_held.end())
+        m_held.push_back(&form);
+    if (m_depth == 0)
+        sendHeld();
+}
+
+void Runtime::releaseSprite(FormImpl& form)
+{
+    std::erase(m_held, &form);
+}
+
+void Runtime::sendHeld()
+{
+    // One state for each sprite that changed, whatever the handlers did to it; taken
+    // off the list first, as what a peer reports meanwhile may hold or free another.
+    while (!m_held.empty()) {
+        FormImpl* form = m_held.front();
+        m_held.erase(m_held.begin());
+        if (form->peer)
+            form->peer->apply(form->held);
+    }
+    m_platform->flush();
 }
 
 void Runtime::start(std::shared_ptr<Form> form)

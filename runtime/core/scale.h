@@ -28,4 +28,11 @@ inline double logicalPixels(double device, double scale)
     return scale > 0 ? device / scale : device;
 }
 
+// A length or place the platform gives in device pixels (a frame, a screen), in whole
+// layer's pixels: the nearest, halves away from zero.
+inline int wholeLogicalPixels(double device, double scale)
+{
+    return int(std::lround(logicalPixels(device, scale)));
+}
+
 }

@@ -2,15 +2,11 @@
 
 #include "runtime/error.h"
 
-#include <charconv>
-#include <cmath>
 #include <limits>
 
 namespace rt {
 
 namespace {
-
-char16_t g_separator = u'.';
 
 Variant fromDouble(double value)
 {
@@ -59,168 +55,6 @@ Variant operator*(const Variant& a, const Variant& b)
     if (a.isInteger() && b.isInteger())
         return integerResult(int(a.integer()) * int(b.integer()));
     return fromDouble(a.value() * b.value());
-}
-
-// To the nearest integer of T, ties to even; an overflow error outside T (NaN included).
-template<class T>
-static T rounded(double value)
-{
-    double nearest = std::nearbyint(value);
-    if (!(nearest >= double(std::numeric_limits<T>::min()) && nearest <= double(std::numeric_limits<T>::max())))
-        Raise(ErrorCode::Overflow);
-    return T(nearest);
-}
-
-int16_t CInt(double value)
-{
-    return rounded<int16_t>(value);
-}
-
-int16_t CInt(const Variant& value)
-{
-    return value.isInteger() ? value.integer() : CInt(value.value());
-}
-
-int32_t CLng(double value)
-{
-    return rounded<int32_t>(value);
-}
-
-int32_t CLng(const Variant& value)
-{
-    return value.isInteger() ? value.integer() : CLng(value.value());
-}
-
-float CSng(double value)
-{
-    float single = float(Checked(value));
-    if (!std::isfinite(single))
-        Raise(ErrorCode::Overflow);
-    return single;
-}
-
-double Checked(double value)
-{
-    if (!std::isfinite(value))
-        Raise(ErrorCode::Overflow);
-    return value;
-}
-
-String CStr(int16_t value)
-{
-    std::string digits = std::to_string(value);
-    return String(digits.begin(), digits.end());
-}
-
-String CStr(double value)
-{
-    if (value == 0)
-        return u"0"; // never "-0"
-    if (std::isnan(value))
-        return u"NaN";
-    if (std::isinf(value))
-        return value > 0 ? u"Inf" : u"-Inf";
-    // As printf's %.15G, but whatever the C library's locale: its separator may be
-    // several bytes, and the one written is the platform's.
-    char buffer[40];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    String text;
-    for (const char* p = buffer; p != written.ptr; ++p) {
-        if (*p == '.')
-            text += g_separator;
-        else
-            text += char16_t(*p == 'e' ? 'E' : *p);
-    }
-    return text;
-}
-
-String CStr(const Variant& value)
-{
-    return value.isInteger() ? CStr(value.integer()) : CStr(value.value());
-}
-
-double Val(std::u16string_view text)
-{
-    auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
-    size_t i = 0;
-    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\r' || text[i] == u'\n'))
-        ++i;
-
-    // Copy the leading number in the plain form from_chars reads.
-    std::string number;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    long long magnitude = 0; // decimal exponent of the first significant digit, roughly
-    bool seenSignificant = false;
-    bool anyDigit = false;
-    for (; i < text.size() && isDigit(text[i]); ++i) {
-        anyDigit = true;
-        if (text[i] != u'0')
-            seenSignificant = true;
-        if (seenSignificant)
-            ++magnitude;
-        number += char(text[i]);
-    }
-    if (i < text.size() && text[i] == u'.') {
-        ++i;
-        std::string fraction;
-        for (; i < text.size() && isDigit(text[i]); ++i) {
-            anyDigit = true;
-            if (!seenSignificant) {
-                if (text[i] == u'0')
-                    --magnitude;
-                else
-                    seenSignificant = true;
-            }
-            fraction += char(text[i]);
-        }
-        if (!fraction.empty())
-            number += "." + fraction;
-    }
-    if (!anyDigit || !seenSignificant)
-        return negative && anyDigit ? -0.0 : 0.0;
-    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
-        size_t j = i + 1;
-        bool expNegative = false;
-        if (j < text.size() && (text[j] == u'+' || text[j] == u'-')) {
-            expNegative = text[j] == u'-';
-            ++j;
-        }
-        if (j < text.size() && isDigit(text[j])) {
-            long long exponent = 0;
-            for (; j < text.size() && isDigit(text[j]); ++j)
-                exponent = std::min<long long>(exponent * 10 + (text[j] - u'0'), 100000);
-            number += (expNegative ? "e-" : "e") + std::to_string(exponent);
-            magnitude += expNegative ? -exponent : exponent;
-        }
-    }
-
-    double result = 0;
-    auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), result);
-    (void)end;
-    if (error == std::errc::result_out_of_range)
-        result = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    return negative ? -result : result;
-}
-
-String Chr(int code)
-{
-    if (code < 0 || code > 0xFFFF)
-        Raise(ErrorCode::InvalidCall);
-    return String(1, char16_t(code));
-}
-
-void SetDecimalSeparator(char16_t separator)
-{
-    g_separator = separator;
-}
-
-char16_t DecimalSeparator()
-{
-    return g_separator;
 }
 
 }

@@ -1,10 +1,13 @@
 #include "runtime/testing.h"
 
-#include "runtime/core/impl.h"
-#include "runtime/core/test_face.h"
+#include "runtime/core/control_impl.h"
+#include "runtime/core/form_impl.h"
+#include "runtime/core/runtime.h"
+#include "runtime/testing/face.h"
 #include "runtime/qt/platform.h"
 #include "runtime/qt/testing_qt.h"
 #include "runtime/qt/widgets.h"
+#include "runtime/testing/session.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,5 +1,6 @@
 #include "runtime/qt/widgets.h"
 
+#include "runtime/core/scale.h"
 #include "runtime/qt/pictures.h"
 #include "runtime/qt/screen.h"
 #include "runtime/qt/x11.h"
@@ -502,13 +503,10 @@ WidgetWindow::WidgetWindow(PrimaryScreen& screen, Pictures& pictures, const deta
         created->setAttribute(Qt::WA_NoSystemBackground);
     }
     created->setMouseTracking(true);
-    // Only a sizable window may be resized by the user; every other one tells the window
-    // manager its fixed size (minimum = maximum), which tiling ones then float.
-    m_fixed = traits.kind != WindowKind::Framed;
     m_frameless = traits.kind == WindowKind::Frameless;
     setGeometry(traits.client, traits.placed);
     // The frame, asked before the first map, so that the first place is the right one.
-    m_framed = traits.kind == WindowKind::Dialog || traits.kind == WindowKind::Framed;
+    m_framed = traits.kind == WindowKind::Dialog;
     if (m_framed) {
         m_expected = logical(requestFrameExtents(created));
         if (traits.placed)
@@ -519,7 +517,7 @@ WidgetWindow::WidgetWindow(PrimaryScreen& screen, Pictures& pictures, const deta
 QMargins WidgetWindow::logical(const QMargins& device) const
 {
     const double ratio = m_window ? m_window->devicePixelRatioF() : 1.0;
-    auto pixels = [ratio](int n) { return int(std::lround(n / ratio)); };
+    auto pixels = [ratio](int n) { return detail::wholeLogicalPixels(n, ratio); };
     return QMargins(pixels(device.left()), pixels(device.top()), pixels(device.right()), pixels(device.bottom()));
 }
 
@@ -547,10 +545,9 @@ void WidgetWindow::setGeometry(const Rect& client, bool placed)
     m_client = client;
     m_placed = placed;
     QSize size(client.width, client.height);
-    if (m_fixed)
-        m_window->setFixedSize(size);
-    else if (m_window->size() != size)
-        m_window->resize(size);
+    // No window may be resized by the user: each tells the window manager its fixed size
+    // (minimum = maximum), which tiling ones then float.
+    m_window->setFixedSize(size);
     if (!placed)
         return;
     // The client area inside the frame, placed by the layer: Qt's own idea of the frame
@@ -574,7 +571,7 @@ void WidgetWindow::show()
     // A managed window of fixed size may be mapped elsewhere and at another size than
     // asked (i3 floats it centred, at least 75 x 50): asked again once it is placed.
     const bool managed = !m_window->windowFlags().testFlag(Qt::X11BypassWindowManagerHint);
-    if (!m_shownOnce && m_fixed && managed)
+    if (!m_shownOnce && managed)
         m_restatePending = true;
     if (!m_shownOnce && m_frameless && m_placed)
         m_returnPending = true;
@@ -705,7 +702,7 @@ std::unique_ptr<detail::ControlPeer> WidgetWindow::createControl(const ControlTr
         if (traits.multiLine) {
             auto* area = new QPlainTextEdit(m_window);
             area->setVerticalScrollBarPolicy(traits.verticalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
-            area->setHorizontalScrollBarPolicy(traits.horizontalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+            area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             if (traits.locked) {
                 area->setReadOnly(true);
                 area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

@@ -112,7 +112,6 @@ private:
     PrimaryScreen& m_screen;
     detail::WindowEvents& m_events;
     QPointer<QWidget> m_window;
-    bool m_fixed = false;
     bool m_framed = false;
     detail::Rect m_client; // as the layer last asked
     bool m_placed = false;

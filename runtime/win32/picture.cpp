@@ -1,5 +1,7 @@
 #include "picture.h"
 
+#include "runtime/core/gif.h"
+
 #include <windows.h>
 #include <wincodec.h>
 
@@ -22,22 +24,6 @@ struct Com {
     T** out() { return &p; }
 };
 
-// An unsigned field of the frame's metadata, or -1.
-int metadataNumber(IWICMetadataQueryReader* reader, const wchar_t* name)
-{
-    PROPVARIANT value;
-    PropVariantInit(&value);
-    int out = -1;
-    if (SUCCEEDED(reader->GetMetadataByName(name, &value))) {
-        if (value.vt == VT_UI2)
-            out = value.uiVal;
-        else if (value.vt == VT_UI4)
-            out = int(value.ulVal);
-    }
-    PropVariantClear(&value);
-    return out;
-}
-
 }
 
 Picture decodePicture(const void* data, std::size_t size)
@@ -59,23 +45,9 @@ Picture decodePicture(const void* data, std::size_t size)
     if (FAILED(decoder->GetFrame(0, frame.out())) || FAILED(frame->GetSize(&width, &height)) || !width || !height)
         return picture;
 
-    // The frame's own rectangle, from the GIF's image descriptor. A decoder that gives
-    // the frame at its own size needs no offset; one that gives the logical screen
-    // holds the image at its place in it.
-    WICRect rect { 0, 0, INT(width), INT(height) };
-    Com<IWICMetadataQueryReader> metadata;
-    if (SUCCEEDED(frame->GetMetadataQueryReader(metadata.out()))) {
-        int left = metadataNumber(metadata.p, L"/imgdesc/Left");
-        int top = metadataNumber(metadata.p, L"/imgdesc/Top");
-        int w = metadataNumber(metadata.p, L"/imgdesc/Width");
-        int h = metadataNumber(metadata.p, L"/imgdesc/Height");
-        if (w > 0 && h > 0 && left >= 0 && top >= 0) {
-            if (UINT(w) == width && UINT(h) == height)
-                rect = { 0, 0, w, h };
-            else if (UINT(left + w) <= width && UINT(top + h) <= height)
-                rect = { left, top, w, h };
-        }
-    }
+    // The image, whether the decoder gave it at its own size or its logical screen.
+    const Rect own = detail::gifImageCrop(data, size, int(width), int(height));
+    WICRect rect { own.x, own.y, own.width, own.height };
 
     Com<IWICFormatConverter> converter;
     if (FAILED(factory->CreateFormatConverter(converter.out()))

@@ -97,12 +97,11 @@ private:
 
 class Win32Control final : public detail::ControlPeer {
 public:
-    Win32Control(Win32Window& window, HWND hwnd, int id, ControlKind kind, bool multiLine, ControlEvents& events)
+    Win32Control(Win32Window& window, HWND hwnd, int id, ControlKind kind, ControlEvents& events)
         : m_window(&window)
         , m_hwnd(hwnd)
         , m_id(id)
         , m_kind(kind)
-        , m_multiLine(multiLine)
         , m_events(&events)
     {
     }
@@ -150,7 +149,6 @@ private:
     HWND m_hwnd;
     int m_id;
     ControlKind m_kind;
-    bool m_multiLine;
     ControlEvents* m_events;
     bool m_quiet = false;
 };
@@ -177,8 +175,8 @@ public:
     HWND hwnd() const { return m_hwnd; }
     bool isDialog() const { return m_kind == WindowKind::Dialog; }
     void forgetControl(Win32Control* control) { std::erase(m_controls, control); }
-    // Applies a sprite's pending move, size and showing in one call.
-    void flush();
+    // A sprite's move, size and showing in one call.
+    void apply(const detail::SpriteState& state) override;
 
     static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wp, LPARAM lp);
 
@@ -215,13 +213,10 @@ private:
     // 75 x 50) is answered with the layer's place and size once more.
     bool m_restatePending = false;
     bool m_shownOnce = false;
-    // Sprites: what the handlers asked for, sent by flush(); other windows: the layer's
-    // last place and size.
+    // The layer's last place and size (not a sprite's: core holds those).
     Rect m_wanted;
     bool m_wantedPlaced = false;
-    bool m_wantShown = false;
-    bool m_shown = false;
-    bool m_dirty = false;
+    bool m_shown = false; // a sprite's showing as last applied
 };
 
 Win32Control::~Win32Control()
@@ -257,10 +252,6 @@ Win32Window::Win32Window(Win32Platform& platform, const WindowTraits& traits, Wi
         m_style = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN | (traits.controlBox ? WS_SYSMENU : 0);
         m_exStyle = WS_EX_CONTROLPARENT | WS_EX_APPWINDOW;
         break;
-    case WindowKind::Framed:
-        m_style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-        m_exStyle = WS_EX_CONTROLPARENT;
-        break;
     case WindowKind::Frameless:
         // No border, and a task-bar button of its own.
         m_style = WS_POPUP | WS_CLIPCHILDREN;
@@ -294,7 +285,6 @@ Win32Window::Win32Window(Win32Platform& platform, const WindowTraits& traits, Wi
 Win32Window::~Win32Window()
 {
     m_events = nullptr;
-    m_platform.forget(this);
     std::erase(m_platform.dialogs, m_hwnd);
     for (Win32Control* control : m_controls)
         control->windowGone();
@@ -327,18 +317,11 @@ RECT Win32Window::outer(const Rect& client) const
 std::pair<int, int> Win32Window::frameSize() const
 {
     const RECT& f = frame();
-    return { int(std::lround(m_platform.toLogical(f.right - f.left))),
-        int(std::lround(m_platform.toLogical(f.bottom - f.top))) };
+    return { m_platform.toWholeLogical(f.right - f.left), m_platform.toWholeLogical(f.bottom - f.top) };
 }
 
 void Win32Window::setGeometry(const Rect& client, bool placed)
 {
-    if (m_kind == WindowKind::Sprite) {
-        m_wanted = client;
-        m_wantedPlaced = m_wantedPlaced || placed;
-        m_platform.markDirty(this);
-        return;
-    }
     m_wanted = client;
     m_wantedPlaced = placed;
     RECT r = outer(client);
@@ -350,11 +333,6 @@ void Win32Window::setGeometry(const Rect& client, bool placed)
 
 void Win32Window::show()
 {
-    if (m_kind == WindowKind::Sprite) {
-        m_wantShown = true;
-        m_platform.markDirty(this);
-        return;
-    }
     if (IsWindowVisible(m_hwnd))
         return;
     if (!m_shownOnce && m_kind == WindowKind::Frameless)
@@ -368,37 +346,32 @@ void Win32Window::show()
 
 void Win32Window::hide()
 {
-    if (m_kind == WindowKind::Sprite) {
-        m_wantShown = false;
-        m_platform.markDirty(this);
-        return;
-    }
     ShowWindow(m_hwnd, SW_HIDE);
 }
 
-void Win32Window::flush()
+void Win32Window::apply(const detail::SpriteState& state)
 {
     if (!m_hwnd)
         return;
-    if (!m_wantShown) {
+    if (!state.shown) {
         if (m_shown)
             ShowWindow(m_hwnd, SW_HIDE);
         m_shown = false;
     }
-    RECT r = outer(m_wanted);
-    UINT flags = SWP_NOACTIVATE | SWP_NOOWNERZORDER | (m_wantedPlaced ? 0 : SWP_NOMOVE);
+    RECT r = outer(state.client);
+    UINT flags = SWP_NOACTIVATE | SWP_NOOWNERZORDER | (state.placed ? 0 : SWP_NOMOVE);
     HWND after = nullptr;
-    if (m_wantShown && !m_shown) {
+    if (state.shown && !m_shown) {
         // Shown where it was put, on top, without taking the focus.
         flags |= SWP_SHOWWINDOW;
         after = HWND_TOP;
     } else {
         flags |= SWP_NOZORDER;
     }
-    m_showing = m_wantShown && !m_shown;
+    m_showing = state.shown && !m_shown;
     SetWindowPos(m_hwnd, after, r.left, r.top, r.right - r.left, r.bottom - r.top, flags);
     m_showing = false;
-    m_shown = m_wantShown;
+    m_shown = state.shown;
 }
 
 std::unique_ptr<detail::ControlPeer> Win32Window::createControl(const ControlTraits& traits, ControlEvents& events)
@@ -416,8 +389,7 @@ std::unique_ptr<detail::ControlPeer> Win32Window::createControl(const ControlTra
         exStyle = WS_EX_CLIENTEDGE;
         style |= WS_TABSTOP | (traits.locked ? ES_READONLY : 0);
         if (traits.multiLine)
-            style |= ES_MULTILINE | ES_AUTOVSCROLL | (traits.verticalScrollBar ? WS_VSCROLL : 0)
-                | (traits.horizontalScrollBar ? WS_HSCROLL | ES_AUTOHSCROLL : 0);
+            style |= ES_MULTILINE | ES_AUTOVSCROLL | (traits.verticalScrollBar ? WS_VSCROLL : 0);
         else
             style |= ES_AUTOHSCROLL;
         break;
@@ -433,7 +405,7 @@ std::unique_ptr<detail::ControlPeer> Win32Window::createControl(const ControlTra
     SendMessageW(hwnd, WM_SETFONT, WPARAM(m_platform.font(traits.fontName, traits.fontSize)), FALSE);
     if (traits.kind == ControlKind::TextBox)
         SendMessageW(hwnd, EM_SETLIMITTEXT, 0, 0); // no length limit
-    auto control = std::make_unique<Win32Control>(*this, hwnd, id, traits.kind, traits.multiLine, events);
+    auto control = std::make_unique<Win32Control>(*this, hwnd, id, traits.kind, events);
     control->setText(traits.text);
     if (traits.kind == ControlKind::CommandButton && traits.isDefault && isDialog())
         SendMessageW(m_hwnd, DM_SETDEFID, WPARAM(id), 0);
@@ -651,16 +623,6 @@ Win32Platform::~Win32Platform()
         CoUninitialize();
 }
 
-int Win32Platform::toDevice(int logical) const
-{
-    return int(std::lround(logical * m_scale));
-}
-
-int Win32Platform::toDeviceSize(int logical) const
-{
-    return std::max(1, toDevice(logical));
-}
-
 std::unique_ptr<detail::WindowPeer> Win32Platform::createWindow(const WindowTraits& traits, WindowEvents& events)
 {
     return std::make_unique<Win32Window>(*this, traits, events);
@@ -681,8 +643,8 @@ detail::ScreenInfo Win32Platform::screen()
         info.width = m_options.screenWidth;
         info.height = m_options.screenHeight;
     } else {
-        info.width = int(std::lround(toLogical(GetSystemMetrics(SM_CXSCREEN))));
-        info.height = int(std::lround(toLogical(GetSystemMetrics(SM_CYSCREEN))));
+        info.width = toWholeLogical(GetSystemMetrics(SM_CXSCREEN));
+        info.height = toWholeLogical(GetSystemMetrics(SM_CYSCREEN));
     }
     info.dpiX = 96;
     info.dpiY = 96;
@@ -697,8 +659,8 @@ void Win32Platform::systemChanged(UINT message, WPARAM, LPARAM lp)
     // device pixels.
     if (message == WM_DISPLAYCHANGE && m_options.screenWidth > 0 && m_options.screenHeight > 0 && LOWORD(lp)
         && HIWORD(lp)) {
-        m_options.screenWidth = int(std::lround(toLogical(LOWORD(lp))));
-        m_options.screenHeight = int(std::lround(toLogical(HIWORD(lp))));
+        m_options.screenWidth = toWholeLogical(LOWORD(lp));
+        m_options.screenHeight = toWholeLogical(HIWORD(lp));
     }
     m_screenKnown = false;
     ++m_settingsGeneration;
@@ -814,24 +776,10 @@ void Win32Platform::discardQueuedInput()
             m_boxBounce.drops(input);
 }
 
-void Win32Platform::markDirty(Win32Window* window)
-{
-    if (std::find(m_dirty.begin(), m_dirty.end(), window) == m_dirty.end())
-        m_dirty.push_back(window);
-}
-
-void Win32Platform::forget(Win32Window* window)
-{
-    std::erase(m_dirty, window);
-}
-
 void Win32Platform::flush()
 {
-    // One call for each sprite that changed: a jump sets Left, then Top, one move.
-    std::vector<Win32Window*> dirty;
-    dirty.swap(m_dirty);
-    for (Win32Window* window : dirty)
-        window->flush();
+    // Each sprite that changed has had its one SetWindowPos (Win32Window::apply); the
+    // rest went out as it was asked.
 }
 
 int Win32Platform::exec()

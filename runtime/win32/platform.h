@@ -9,6 +9,7 @@
 
 #include "runtime/core/box_bounce.h"
 #include "runtime/core/platform.h"
+#include "runtime/core/scale.h"
 #include "runtime/win32/picture.h"
 #include "runtime/win32/scheduler.h"
 
@@ -49,9 +50,10 @@ public:
 
     // Device pixels per logical pixel: the system DPI / 96.
     double scale() const { return m_scale; }
-    int toDevice(int logical) const;
-    int toDeviceSize(int logical) const; // at least 1
-    double toLogical(int device) const { return device / m_scale; }
+    int toDevice(int logical) const { return detail::devicePixels(logical, m_scale); }
+    int toDeviceSize(int logical) const { return detail::deviceSize(logical, m_scale); } // at least 1
+    double toLogical(int device) const { return detail::logicalPixels(device, m_scale); }
+    int toWholeLogical(int device) const { return detail::wholeLogicalPixels(device, m_scale); }
 
     Scheduler& scheduler() { return m_scheduler; }
     MessageLoop& loop() { return m_loop; }
@@ -63,9 +65,6 @@ public:
     HICON icon(bool small);
     HFONT font(const char* name, int points);
 
-    // Sprite windows whose changes wait for flush().
-    void markDirty(Win32Window* window);
-    void forget(Win32Window* window);
     // Windows whose messages go through IsDialogMessage.
     std::vector<HWND> dialogs;
 
@@ -102,7 +101,6 @@ private:
     // The bounce of the key or click that closed the last box.
     detail::BoxBounce m_boxBounce;
     HICON m_icons[2] {};
-    std::vector<Win32Window*> m_dirty;
 };
 
 // The native windows behind peers, for the test face; null for another back end's.

@@ -8,13 +8,15 @@
 // bounded time on ticks in each pass, so ticks that cannot all be served (a slow
 // machine) never keep the user's input waiting.
 
-#include "timer_table.h"
+#include "runtime/core/timer_table.h"
 
 #include <windows.h>
 
 #include <functional>
 
 namespace rt::win32 {
+
+using detail::TimerTable;
 
 class Scheduler {
 public:

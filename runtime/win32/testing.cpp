@@ -1,7 +1,10 @@
 #include "runtime/testing.h"
 
-#include "runtime/core/impl.h"
-#include "runtime/core/test_face.h"
+#include "runtime/core/control_impl.h"
+#include "runtime/core/form_impl.h"
+#include "runtime/core/runtime.h"
+#include "runtime/core/scale.h"
+#include "runtime/testing/face.h"
 #include "runtime/win32/platform.h"
 
 #include <windows.h>
@@ -112,8 +115,8 @@ struct Session::State : SessionCore {
     static State* s_current;
 
     double scale() const { return platform ? platform->scale() : 1.0; }
-    int device(int logical) const { return int(std::lround(logical * scale())); }
-    int logical(int device) const { return int(std::lround(device / scale())); }
+    int device(int logical) const { return detail::devicePixels(logical, scale()); }
+    int logical(int device) const { return detail::wholeLogicalPixels(device, scale()); }
 
     Form* formOf(HWND hwnd) const
     {

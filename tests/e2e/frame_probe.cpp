@@ -2,7 +2,9 @@
 // and Height in pixels as the program reads them, printed when they change: the desktop
 // tests compare them with the frame on the screen. Likewise a line "text: " and the
 // message area's text in UTF-8, CR and LF written as \r and \n.
-#include "runtime/core/impl.h"
+#include "runtime/core/control_impl.h"
+#include "runtime/core/form_impl.h"
+#include "runtime/core/runtime.h"
 #include "runtime/core/text.h"
 #include "wizard/fmorvaline.h"
 

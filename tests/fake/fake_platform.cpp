@@ -1,6 +1,6 @@
 #include "tests/fake/fake_platform.h"
 
-#include "runtime/core/test_random.h"
+#include "runtime/testing/random_sources.h"
 
 #include <algorithm>
 #include <string>
@@ -112,7 +112,7 @@ void Window::hide()
 
 bool Window::framed() const
 {
-    return traits.kind == rt::detail::WindowKind::Dialog || traits.kind == rt::detail::WindowKind::Framed;
+    return traits.kind == rt::detail::WindowKind::Dialog;
 }
 
 std::pair<int, int> Window::frameSize() const

@@ -6,7 +6,9 @@
 // axes or forgets the frame shows on Linux in the fast suite.
 
 #include "runtime/core/clock.h"
-#include "runtime/core/impl.h"
+#include "runtime/core/control_impl.h"
+#include "runtime/core/form_impl.h"
+#include "runtime/core/runtime.h"
 #include "runtime/core/platform.h"
 
 #include <memory>

@@ -1,5 +1,8 @@
 // What only the Qt back end shows: the window flags and attributes the platform reads,
 // the window icon, the pictures as painted, and the widgets behind texts.
+#include "runtime/core/control_impl.h"
+#include "runtime/core/form_impl.h"
+#include "runtime/core/runtime.h"
 #include "runtime/qt/pictures.h"
 #include "runtime/qt/testing_qt.h"
 #include "runtime/testing.h"

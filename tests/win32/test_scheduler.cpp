@@ -1,5 +1,5 @@
-// The layer's timers on Windows: the grid of deadlines, and the loop that keeps them
-// however busy the message queue is.
+// The layer's timers on Windows: the loop that keeps their deadlines however busy the
+// message queue is (the deadlines themselves: tests/test_timer_table.cpp).
 
 #include "runtime/win32/scheduler.h"
 
@@ -13,83 +13,6 @@ using rt::win32::Scheduler;
 using rt::win32::TimerTable;
 
 namespace {
-
-TEST(TimerTable, FiresEarliestFirstAndTiesInCreationOrder)
-{
-    TimerTable table;
-    std::string fired;
-    auto a = table.add([&] { fired += 'a'; });
-    auto b = table.add([&] { fired += 'b'; });
-    auto c = table.add([&] { fired += 'c'; });
-    table.start(a, 0, 30);
-    table.start(b, 0, 20);
-    table.start(c, 0, 20);
-    EXPECT_EQ(table.next(), 20);
-    while (table.fireOne(60)) {
-    }
-    // Each once: a late tick does not bring the ones it missed.
-    EXPECT_EQ(fired, "bca");
-    EXPECT_EQ(table.next(), 80);
-}
-
-TEST(TimerTable, KeepsEachTimerOnItsGridWhateverTheLateness)
-{
-    struct Case {
-        int64_t firedAt;
-        int64_t nextDue;
-    };
-    // Started at 100 with an interval of 20: due at 120, 140, 160...
-    const Case cases[] = { { 120, 140 }, { 125, 140 }, { 139, 140 }, { 140, 160 }, { 195, 200 }, { 1000, 1020 } };
-    for (const Case& c : cases) {
-        TimerTable table;
-        int count = 0;
-        auto id = table.add([&] { ++count; });
-        table.start(id, 100, 20);
-        EXPECT_FALSE(table.fireOne(119));
-        EXPECT_TRUE(table.fireOne(c.firedAt));
-        EXPECT_FALSE(table.fireOne(c.firedAt)) << "fired at " << c.firedAt;
-        EXPECT_EQ(count, 1);
-        EXPECT_EQ(table.next(), c.nextDue) << "fired at " << c.firedAt;
-    }
-}
-
-TEST(TimerTable, LetsAHandlerChangeAnyTimerItsOwnIncluded)
-{
-    TimerTable table;
-    std::vector<std::string> fired;
-    TimerTable::Id self = 0, other = 0, added = 0;
-    self = table.add([&] {
-        fired.push_back("self");
-        table.remove(self);
-        table.stop(other);
-        added = table.add([&] { fired.push_back("added"); });
-        table.start(added, 10, 5);
-    });
-    other = table.add([&] { fired.push_back("other"); });
-    table.start(self, 0, 10);
-    table.start(other, 0, 10);
-    while (table.fireOne(10)) {
-    }
-    EXPECT_EQ(fired, std::vector<std::string>({ "self" }));
-    EXPECT_FALSE(table.active(self));
-    EXPECT_FALSE(table.active(other));
-    EXPECT_TRUE(table.active(added));
-    EXPECT_EQ(table.next(), 15);
-}
-
-TEST(TimerTable, RestartsOneIntervalFromNowAndIgnoresAZeroInterval)
-{
-    TimerTable table;
-    auto id = table.add(nullptr);
-    table.start(id, 0, 0);
-    EXPECT_FALSE(table.active(id));
-    EXPECT_EQ(table.next(), TimerTable::kNever);
-    table.start(id, 0, 20);
-    table.start(id, 7, 20);
-    EXPECT_EQ(table.next(), 27);
-    table.stop(id);
-    EXPECT_EQ(table.next(), TimerTable::kNever);
-}
 
 // A window that posts itself a new message for each one it gets: the queue never
 // empties while the test runs.

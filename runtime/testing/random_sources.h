@@ -3,7 +3,7 @@
 // The random sources of the test face, the same on every back end: a scripted sequence
 // and the default one, both counting their draws.
 
-#include "runtime/core/impl.h"
+#include "runtime/core/random.h"
 
 #include <deque>
 #include <vector>

@@ -3,22 +3,25 @@
 // The deadlines of the layer's timers, whatever reads the time. Every timer ticks on its
 // own grid: started at t with interval i, it is due at t + i, t + 2i, ... A tick that
 // comes late fires once and the next is due at the next point of the grid, so lateness
-// never adds up into a slower rate and a stall never brings a burst of ticks.
+// never adds up into a slower rate and a stall never brings a burst of ticks. Of the
+// ticks due at once, the earliest fires first, ties in creation order.
 
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <vector>
 
-namespace rt::win32 {
+namespace rt::detail {
 
 class TimerTable {
 public:
     using Id = uint32_t;
     static constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 
-    // A stopped timer; ids are never reused.
+    // A stopped timer; ids are never reused. Creation order is the order of the calls,
+    // or, where a caller made its timers before it adds them, the order it gives.
     Id add(std::function<void()> fire);
+    Id add(std::function<void()> fire, uint64_t created);
     void remove(Id id);
     // The next tick one interval (> 0) after now, then on that grid.
     void start(Id id, int64_t now, int64_t interval);
@@ -37,6 +40,7 @@ public:
 private:
     struct Entry {
         Id id;
+        uint64_t created;
         std::function<void()> fire;
         bool active = false;
         int64_t interval = 0;
@@ -47,6 +51,7 @@ private:
 
     std::vector<Entry> m_entries; // in creation order
     Id m_nextId = 1;
+    uint64_t m_created = 0;
 };
 
 }

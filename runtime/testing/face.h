@@ -3,7 +3,7 @@
 // What every back end's test face does alike with a message box and with queued input;
 // each face finds its boxes, reads them and gives input in its platform's way.
 
-#include "runtime/core/test_session.h"
+#include "runtime/testing/session.h"
 
 #include <functional>
 #include <vector>

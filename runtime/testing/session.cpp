@@ -1,6 +1,8 @@
-#include "runtime/core/test_session.h"
+#include "runtime/testing/session.h"
 
-#include "runtime/core/test_random.h"
+#include "runtime/core/control_impl.h"
+#include "runtime/core/form_impl.h"
+#include "runtime/testing/random_sources.h"
 
 namespace rt::testing {
 

@@ -1,4 +1,4 @@
-#include "runtime/core/test_face.h"
+#include "runtime/testing/face.h"
 
 namespace rt::testing {
 

@@ -1,4 +1,4 @@
-#include "runtime/core/test_random.h"
+#include "runtime/testing/random_sources.h"
 
 #include "runtime/error.h"
 

@@ -5,7 +5,7 @@
 // hidden. Each back end's Session::State derives from it and adds its input and watchers.
 
 #include "runtime/core/clock.h"
-#include "runtime/core/impl.h"
+#include "runtime/core/runtime.h"
 #include "runtime/testing.h"
 
 #include <functional>
@@ -37,7 +37,7 @@ struct SessionCore {
     std::vector<MessageRecord> messages;
     std::vector<Key> boxKeys;
     std::function<void()> atBox;
-    bool queueing = false; // input given waits behind the rest (test_face.h)
+    bool queueing = false; // input given waits behind the rest (face.h)
     std::vector<WindowChange> changes;
 
     // The run time on the platform, with a manual clock and the default sequence counted.

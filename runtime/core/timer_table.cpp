@@ -1,13 +1,21 @@
-#include "timer_table.h"
+#include "runtime/core/timer_table.h"
 
 #include <algorithm>
 
-namespace rt::win32 {
+namespace rt::detail {
 
 TimerTable::Id TimerTable::add(std::function<void()> fire)
 {
+    return add(std::move(fire), ++m_created);
+}
+
+TimerTable::Id TimerTable::add(std::function<void()> fire, uint64_t created)
+{
     Id id = m_nextId++;
-    m_entries.push_back({ id, std::move(fire) });
+    m_created = std::max(m_created, created);
+    auto after = std::upper_bound(m_entries.begin(), m_entries.end(), created,
+        [](uint64_t value, const Entry& entry) { return value < entry.created; });
+    m_entries.insert(after, { id, created, std::move(fire) });
     return id;
 }
 

@@ -1,0 +1,163 @@
+// The timer table of the layer's clocks: which tick fires first, and the grid of
+// deadlines. Plain C++: the same test on every build.
+
+#include "runtime/core/clock.h"
+#include "runtime/core/timer_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using rt::detail::ManualClock;
+using rt::detail::TimerSlot;
+using rt::detail::TimerTable;
+
+namespace {
+
+TEST(TimerTable, FiresEarliestFirstAndTiesInCreationOrder)
+{
+    TimerTable table;
+    std::string fired;
+    auto a = table.add([&] { fired += 'a'; });
+    auto b = table.add([&] { fired += 'b'; });
+    auto c = table.add([&] { fired += 'c'; });
+    // Started in another order than made: creation breaks the tie.
+    table.start(c, 0, 20);
+    table.start(a, 0, 30);
+    table.start(b, 0, 20);
+    EXPECT_EQ(table.next(), 20);
+    while (table.fireOne(60)) {
+    }
+    // Each once: a late tick does not bring the ones it missed.
+    EXPECT_EQ(fired, "bca");
+    EXPECT_EQ(table.next(), 80);
+}
+
+TEST(TimerTable, TiesGoByTheCreationOrderGivenWhateverTheOrderOfAdding)
+{
+    TimerTable table;
+    std::string fired;
+    auto late = table.add([&] { fired += 'l'; }, 7);
+    auto early = table.add([&] { fired += 'e'; }, 3);
+    auto after = table.add([&] { fired += 'a'; });
+    for (auto id : { late, early, after })
+        table.start(id, 0, 10);
+    while (table.fireOne(10)) {
+    }
+    EXPECT_EQ(fired, "ela");
+}
+
+TEST(TimerTable, KeepsEachTimerOnItsGridWhateverTheLateness)
+{
+    struct Case {
+        int64_t firedAt;
+        int64_t nextDue;
+    };
+    // Started at 100 with an interval of 20: due at 120, 140, 160...
+    const Case cases[] = { { 120, 140 }, { 125, 140 }, { 139, 140 }, { 140, 160 }, { 195, 200 }, { 1000, 1020 } };
+    for (const Case& c : cases) {
+        TimerTable table;
+        int count = 0;
+        auto id = table.add([&] { ++count; });
+        table.start(id, 100, 20);
+        EXPECT_FALSE(table.fireOne(119));
+        EXPECT_TRUE(table.fireOne(c.firedAt));
+        EXPECT_FALSE(table.fireOne(c.firedAt)) << "fired at " << c.firedAt;
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(table.next(), c.nextDue) << "fired at " << c.firedAt;
+    }
+}
+
+TEST(TimerTable, LetsAHandlerChangeAnyTimerItsOwnIncluded)
+{
+    TimerTable table;
+    std::vector<std::string> fired;
+    TimerTable::Id self = 0, other = 0, added = 0;
+    self = table.add([&] {
+        fired.push_back("self");
+        table.remove(self);
+        table.stop(other);
+        added = table.add([&] { fired.push_back("added"); });
+        table.start(added, 10, 5);
+    });
+    other = table.add([&] { fired.push_back("other"); });
+    table.start(self, 0, 10);
+    table.start(other, 0, 10);
+    while (table.fireOne(10)) {
+    }
+    EXPECT_EQ(fired, std::vector<std::string>({ "self" }));
+    EXPECT_FALSE(table.active(self));
+    EXPECT_FALSE(table.active(other));
+    EXPECT_TRUE(table.active(added));
+    EXPECT_EQ(table.next(), 15);
+}
+
+// In one pass, a handler removes one due timer and starts another again: the removed
+// one never fires, the restarted one waits for its new deadline.
+TEST(TimerTable, ATimerRemovedOrRestartedDuringAPassKeepsToItsNewState)
+{
+    TimerTable table;
+    std::string fired;
+    TimerTable::Id first = 0, removed = 0, restarted = 0, last = 0;
+    first = table.add([&] {
+        if (fired.empty()) {
+            table.remove(removed);
+            table.start(restarted, 10, 10);
+        }
+        fired += 'f';
+    });
+    removed = table.add([&] { fired += 'x'; });
+    restarted = table.add([&] { fired += 'r'; });
+    last = table.add([&] { fired += 'l'; });
+    for (auto id : { first, removed, restarted, last })
+        table.start(id, 0, 10);
+    while (table.fireOne(10)) {
+    }
+    EXPECT_EQ(fired, "fl");
+    EXPECT_FALSE(table.active(removed));
+    EXPECT_EQ(table.next(), 20);
+    fired.clear();
+    while (table.fireOne(20)) {
+    }
+    EXPECT_EQ(fired, "frl");
+}
+
+TEST(TimerTable, RestartsOneIntervalFromNowAndIgnoresAZeroInterval)
+{
+    TimerTable table;
+    auto id = table.add(nullptr);
+    table.start(id, 0, 0);
+    EXPECT_FALSE(table.active(id));
+    EXPECT_EQ(table.next(), TimerTable::kNever);
+    table.start(id, 0, 20);
+    table.start(id, 7, 20);
+    EXPECT_EQ(table.next(), 27);
+    table.stop(id);
+    EXPECT_EQ(table.next(), TimerTable::kNever);
+}
+
+// The manual clock fires every tick it passes, in time order, ties in the order its
+// slots were made, not the order they were started.
+TEST(ManualClock, FiresEveryTickItPassesTiesInTheSlotsCreationOrder)
+{
+    ManualClock clock;
+    std::string fired;
+    TimerSlot a, b;
+    a.order = 1;
+    b.order = 2;
+    a.fire = [&] { fired += 'a'; };
+    b.fire = [&] { fired += 'b'; };
+    clock.start(b, 20);
+    clock.start(a, 10);
+    clock.advance(40, [] { return false; });
+    EXPECT_EQ(fired, "aabaab");
+    EXPECT_EQ(clock.now(), 40);
+    fired.clear();
+    clock.forget(a);
+    clock.advance(25, [] { return false; });
+    EXPECT_EQ(fired, "b");
+    EXPECT_EQ(clock.now(), 65);
+}
+
+}
