@@ -9,9 +9,9 @@ program_packages=(
 )
 
 # What the tests need beyond that (tools/test.sh): GoogleTest; a virtual X server, window
-# managers, weston with XWayland, and the tools that drive and watch a desktop; the package checkers; mingw's
-# binutils for the Windows resources and download; Pillow for the picture drawing; pkill
-# for the desktop entry's Stop action.
+# managers, weston with XWayland, and the tools that drive and watch a desktop; the
+# package checkers; mingw's binutils for the Windows resources and download; Pillow for
+# the picture drawing; pkill for the desktop entry's Stop action.
 test_packages=(
   libgtest-dev googletest
   binutils-mingw-w64-x86-64
