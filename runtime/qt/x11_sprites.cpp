@@ -121,26 +121,29 @@ uint32_t NativeSprites::background(const char* resource, int width, int height)
     }
     xcb_free_gc(m_connection, gc);
     m_pixmaps.emplace(key, pixmap);
-    m_pending = true;
     return pixmap;
 }
 
-uint32_t NativeSprites::createWindow(
-    detail::WindowEvents& events, int width, int height, const char* picture, const String& title)
+uint32_t NativeSprites::createWindow(detail::WindowEvents& events, const detail::WindowTraits& traits)
 {
     uint32_t window = xcb_generate_id(m_connection);
-    const int deviceWidth = detail::deviceSize(width, m_scale), deviceHeight = detail::deviceSize(height, m_scale);
+    const detail::Rect& client = traits.client;
+    const int deviceWidth = detail::deviceSize(client.width, m_scale);
+    const int deviceHeight = detail::deviceSize(client.height, m_scale);
     const uint32_t mask = XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
     const uint32_t values[] = {
-        background(picture, deviceWidth, deviceHeight),
+        background(traits.picture, deviceWidth, deviceHeight),
         1,
         XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_POINTER_MOTION,
     };
-    xcb_create_window(m_connection, m_depth, window, m_root, 0, 0, uint16_t(deviceWidth), uint16_t(deviceHeight), 0,
-        XCB_WINDOW_CLASS_INPUT_OUTPUT, m_visual, mask, values);
+    // Unmapped where it is wanted: its first map needs no move.
+    const int x = m_origin.x() + detail::devicePixels(client.x, m_scale);
+    const int y = m_origin.y() + detail::devicePixels(client.y, m_scale);
+    xcb_create_window(m_connection, m_depth, window, m_root, int16_t(x), int16_t(y), uint16_t(deviceWidth),
+        uint16_t(deviceHeight), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, m_visual, mask, values);
 
     // What tools that list windows expect of a client's window.
-    QByteArray name = toQt(title).toUtf8();
+    QByteArray name = toQt(traits.caption).toUtf8();
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, m_netWmName, m_utf8String, 8,
         uint32_t(name.size()), name.constData());
     static const char wmClass[] = "morvaline\0morvaline";
@@ -151,86 +154,63 @@ uint32_t NativeSprites::createWindow(
 
     Record& created = m_windows[window];
     created.events = &events;
-    created.picture = picture;
-    created.width = width;
-    created.height = height;
-    m_pending = true;
+    created.picture = traits.picture;
+    created.at = { client, traits.placed, false };
     return window;
 }
 
 void NativeSprites::destroyWindow(uint32_t window)
 {
     m_windows.erase(window);
-    std::erase(m_dirty, window);
     xcb_destroy_window(m_connection, window);
-    m_pending = true;
 }
 
-NativeSprites::Record* NativeSprites::record(uint32_t window)
+const detail::SpriteState& NativeSprites::state(uint32_t window) const
 {
+    return m_windows.at(window).at;
+}
+
+void NativeSprites::apply(uint32_t window, const detail::SpriteState& state)
+{
+    // At the screen's present scale, before this window's own change goes out.
+    rescale();
     auto found = m_windows.find(window);
-    if (found == m_windows.end())
-        return nullptr;
-    if (!found->second.dirty) {
-        found->second.dirty = true;
-        m_dirty.push_back(window);
+    if (found != m_windows.end())
+        send(window, found->second, state, false);
+}
+
+// Size and place in one request, then the mapping: a window first appears where it was
+// put. A larger window needs a larger background, so nothing tiles.
+void NativeSprites::send(uint32_t window, Record& r, const detail::SpriteState& state, bool rescaled)
+{
+    const detail::Rect& to = state.client;
+    const bool move = rescaled || to.x != r.at.client.x || to.y != r.at.client.y;
+    const bool resize = rescaled || to.width != r.at.client.width || to.height != r.at.client.height;
+    uint16_t mask = 0;
+    uint32_t values[4];
+    int n = 0;
+    if (move) {
+        mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
+        values[n++] = uint32_t(m_origin.x() + detail::devicePixels(to.x, m_scale));
+        values[n++] = uint32_t(m_origin.y() + detail::devicePixels(to.y, m_scale));
     }
-    return &found->second;
-}
-
-void NativeSprites::move(uint32_t window, int x, int y)
-{
-    if (Record* r = record(window)) {
-        r->move = true;
-        r->x = x;
-        r->y = y;
-    }
-}
-
-void NativeSprites::resize(uint32_t window, int width, int height)
-{
-    if (Record* r = record(window)) {
-        r->resize = true;
-        r->width = width;
-        r->height = height;
-    }
-}
-
-void NativeSprites::map(uint32_t window)
-{
-    if (Record* r = record(window))
-        r->map = 1;
-}
-
-void NativeSprites::unmap(uint32_t window)
-{
-    if (Record* r = record(window))
-        r->map = 0;
-}
-
-// Size, then place, then mapping: a window first appears where it was put.
-void NativeSprites::send(uint32_t window, Record& r)
-{
-    if (r.resize) {
-        // A larger window needs a larger background, so nothing tiles.
-        const int width = detail::deviceSize(r.width, m_scale), height = detail::deviceSize(r.height, m_scale);
+    if (resize) {
+        const int width = detail::deviceSize(to.width, m_scale), height = detail::deviceSize(to.height, m_scale);
         const uint32_t back[] = { background(r.picture, width, height) };
         xcb_change_window_attributes(m_connection, window, XCB_CW_BACK_PIXMAP, back);
-        const uint32_t size[] = { uint32_t(width), uint32_t(height) };
-        xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+        mask |= XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
+        values[n++] = uint32_t(width);
+        values[n++] = uint32_t(height);
+    }
+    if (mask)
+        xcb_configure_window(m_connection, window, mask, values);
+    if (resize)
         xcb_clear_area(m_connection, 0, window, 0, 0, 0, 0);
-    }
-    if (r.move) {
-        const uint32_t at[] = { uint32_t(m_origin.x() + detail::devicePixels(r.x, m_scale)),
-            uint32_t(m_origin.y() + detail::devicePixels(r.y, m_scale)) };
-        xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, at);
-    }
-    if (r.map == 1)
+    if (state.shown && !r.at.shown)
         xcb_map_window(m_connection, window);
-    else if (r.map == 0)
+    else if (!state.shown && r.at.shown)
         xcb_unmap_window(m_connection, window);
-    r.dirty = r.move = r.resize = false;
-    r.map = -1;
+    r.at = state;
 }
 
 void NativeSprites::rescale()
@@ -241,29 +221,13 @@ void NativeSprites::rescale()
         return;
     m_scale = scale;
     m_origin = origin;
-    for (auto& [window, r] : m_windows) {
-        if (!r.dirty) {
-            r.dirty = true;
-            m_dirty.push_back(window);
-        }
-        r.resize = r.move = true;
-    }
+    for (auto& [window, r] : m_windows)
+        send(window, r, r.at, true);
 }
 
 void NativeSprites::flush()
 {
     rescale();
-    for (uint32_t window : m_dirty) {
-        auto found = m_windows.find(window);
-        if (found != m_windows.end())
-            send(window, found->second);
-    }
-    if (!m_dirty.empty())
-        m_pending = true;
-    m_dirty.clear();
-    if (!m_pending)
-        return;
-    m_pending = false;
     xcb_flush(m_connection);
 }
 
@@ -297,18 +261,16 @@ bool NativeSprites::nativeEventFilter(const QByteArray& eventType, void* message
     auto found = m_windows.find(window);
     if (found == m_windows.end())
         return false;
+    // A handler that runs sends what it changed through core, when it returns.
     found->second.events->mouseMoved(detail::logicalPixels(x, m_scale), detail::logicalPixels(y, m_scale), entering);
-    flush();
     return true;
 }
 
 
 NativeWindow::NativeWindow(NativeSprites& sprites, const detail::WindowTraits& traits, detail::WindowEvents& events)
     : m_sprites(sprites)
-    , m_window(sprites.createWindow(events, traits.client.width, traits.client.height, traits.picture, traits.caption))
-    , m_at { 0, 0, traits.client.width, traits.client.height }
+    , m_window(sprites.createWindow(events, traits))
 {
-    setGeometry(traits.client, true);
 }
 
 NativeWindow::~NativeWindow()
@@ -316,27 +278,32 @@ NativeWindow::~NativeWindow()
     m_sprites.destroyWindow(m_window);
 }
 
-void NativeWindow::setGeometry(const detail::Rect& client, bool)
+void NativeWindow::apply(const detail::SpriteState& state)
 {
-    if (client.width != m_at.width || client.height != m_at.height)
-        m_sprites.resize(m_window, client.width, client.height);
-    if (client.x != m_at.x || client.y != m_at.y)
-        m_sprites.move(m_window, client.x, client.y);
-    m_at = client;
+    m_sprites.apply(m_window, state);
+}
+
+// Core gives a sprite its whole state through apply; these take one part of it the same way.
+void NativeWindow::setGeometry(const detail::Rect& client, bool placed)
+{
+    detail::SpriteState state = m_sprites.state(m_window);
+    state.client = client;
+    state.placed = state.placed || placed;
+    apply(state);
 }
 
 void NativeWindow::show()
 {
-    if (!m_mapped)
-        m_sprites.map(m_window);
-    m_mapped = true;
+    detail::SpriteState state = m_sprites.state(m_window);
+    state.shown = true;
+    apply(state);
 }
 
 void NativeWindow::hide()
 {
-    if (m_mapped)
-        m_sprites.unmap(m_window);
-    m_mapped = false;
+    detail::SpriteState state = m_sprites.state(m_window);
+    state.shown = false;
+    apply(state);
 }
 
 }

@@ -35,14 +35,15 @@ public:
     static std::unique_ptr<NativeSprites> create(PrimaryScreen& primary, Pictures& pictures);
     ~NativeSprites() override;
 
-    uint32_t createWindow(detail::WindowEvents& events, int width, int height, const char* picture, const String& title);
+    uint32_t createWindow(detail::WindowEvents& events, const detail::WindowTraits& traits);
     void destroyWindow(uint32_t window);
-    void move(uint32_t window, int x, int y);
-    void resize(uint32_t window, int width, int height);
-    void map(uint32_t window);
-    void unmap(uint32_t window);
-    // Sends what the handlers asked for, one request per change of each window at the
-    // most (a jump sets Left, then Top: one move); called when no handler runs.
+    // What the server was last given for the window, in the layer's pixels.
+    const detail::SpriteState& state(uint32_t window) const;
+    // Sends what differs from what the server has: size and place in one request, then
+    // the mapping. Buffered until flush.
+    void apply(uint32_t window, const detail::SpriteState& state);
+    // Sends the buffered requests to the server; called once core has applied every
+    // sprite that changed.
     void flush();
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
@@ -64,24 +65,17 @@ private:
     uint8_t m_depth;
     double m_scale = 1.0;
     QPoint m_origin; // the primary screen's top-left, in device pixels
-    bool m_pending = false;
     uint32_t m_netWmName = 0;
     uint32_t m_utf8String = 0;
     uint32_t m_netWmPid = 0;
     struct Record {
         detail::WindowEvents* events = nullptr;
         const char* picture = nullptr;
-        bool dirty = false;
-        bool move = false;
-        bool resize = false;
-        int map = -1; // -1 unchanged, 0 unmap, 1 map
-        int x = 0, y = 0, width = 0, height = 0; // the layer's pixels
+        detail::SpriteState at; // as the server has it
     };
-    Record* record(uint32_t window);
-    void send(uint32_t window, Record& record);
+    void send(uint32_t window, Record& record, const detail::SpriteState& state, bool rescaled);
 
     std::unordered_map<uint32_t, Record> m_windows;
-    std::vector<uint32_t> m_dirty;
     // By picture, scale and the device size it must cover.
     std::map<std::tuple<std::string, double, int, int>, uint32_t> m_pixmaps;
 };
@@ -96,6 +90,7 @@ public:
     void setGeometry(const detail::Rect& client, bool placed) override;
     void show() override;
     void hide() override;
+    void apply(const detail::SpriteState& state) override;
     void repaint() override { } // the server paints the background itself
     std::pair<int, int> frameSize() const override { return { 0, 0 }; }
     std::unique_ptr<detail::ControlPeer> createControl(const detail::ControlTraits&, detail::ControlEvents&) override
@@ -107,8 +102,6 @@ public:
 private:
     NativeSprites& m_sprites;
     uint32_t m_window;
-    detail::Rect m_at;
-    bool m_mapped = false;
 };
 
 }
