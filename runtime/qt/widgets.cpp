@@ -20,10 +20,8 @@
 
 #include <xcb/xcb.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 
 namespace rt::qt {
@@ -296,35 +294,6 @@ void dropNativeWindow(QWidget* window)
         dialog->dropNativeWindow();
 }
 
-xcb_connection_t* xConnection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-// Whether the window manager says that it tells the frame round a window.
-bool tellsFrames(xcb_connection_t* x, uint32_t root)
-{
-    auto atom = [x](const char* name) {
-        xcb_intern_atom_reply_t* reply
-            = xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(std::strlen(name)), name), nullptr);
-        const uint32_t value = reply ? reply->atom : uint32_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return value;
-    };
-    const uint32_t supported = atom("_NET_SUPPORTED"), extents = atom("_NET_FRAME_EXTENTS");
-    xcb_get_property_reply_t* reply
-        = xcb_get_property_reply(x, xcb_get_property(x, 0, root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr);
-    bool found = false;
-    if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
-        auto* atoms = static_cast<const uint32_t*>(xcb_get_property_value(reply));
-        found = std::find(atoms, atoms + xcb_get_property_value_length(reply) / 4, extents)
-            != atoms + xcb_get_property_value_length(reply) / 4;
-    }
-    std::free(reply);
-    return found;
-}
-
 // Follows the window that the window manager reparents a window into, until it tells a
 // frame inside a transparent margin (frameInsideShadow) or two seconds have passed. Owned
 // by the peer; stopped, it only waits to be deleted.
@@ -394,7 +363,7 @@ private:
 
     void measure()
     {
-        xcb_connection_t* x = xConnection();
+        xcb_connection_t* x = connection();
         if (!m_peer || !x || !m_parent)
             return;
         xcb_get_geometry_reply_t* inParent = xcb_get_geometry_reply(x, xcb_get_geometry(x, m_window), nullptr);
@@ -577,9 +546,8 @@ void WidgetWindow::show()
         m_returnPending = true;
     // Where the window manager tells no frame, the window that it frames the window in
     // may tell it (weston's, drawn with a shadow).
-    xcb_connection_t* x = xConnection();
-    xcb_screen_t* screen = x11Screen();
-    if (!m_shownOnce && m_framed && m_placed && x && screen && !tellsFrames(x, screen->root)) {
+    xcb_connection_t* x = connection();
+    if (!m_shownOnce && m_framed && m_placed && x && !windowManagerSupports(x, "_NET_FRAME_EXTENTS")) {
         m_askedAtMap = clientPos();
         m_parentWatch = std::make_unique<ParentWatch>(*this, uint32_t(m_window->winId()));
     }

@@ -78,6 +78,13 @@ void withdraw(QWidget* window)
     xcb_flush(x);
 }
 
+bool windowManagerSupports(xcb_connection_t* x, const char* name)
+{
+    const std::vector<uint32_t> supported
+        = cardinals(x, rootWindow(x), internAtom(x, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096);
+    return std::find(supported.begin(), supported.end(), internAtom(x, name)) != supported.end();
+}
+
 QMargins requestFrameExtents(QWidget* window)
 {
     xcb_connection_t* x = connection();
@@ -86,8 +93,7 @@ QMargins requestFrameExtents(QWidget* window)
     const uint32_t root = rootWindow(x);
     const uint32_t request = internAtom(x, "_NET_REQUEST_FRAME_EXTENTS");
     const uint32_t extents = internAtom(x, "_NET_FRAME_EXTENTS");
-    const std::vector<uint32_t> supported = cardinals(x, root, internAtom(x, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096);
-    if (std::find(supported.begin(), supported.end(), request) == supported.end())
+    if (!windowManagerSupports(x, "_NET_REQUEST_FRAME_EXTENTS"))
         return {};
     const auto id = uint32_t(window->winId());
     if (QMargins known = frameExtents(window); !known.isNull())

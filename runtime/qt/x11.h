@@ -27,6 +27,8 @@ uint32_t rootWindow(xcb_connection_t* x);
 uint32_t internAtom(xcb_connection_t* x, const char* name);
 // A property of 32-bit items, at most count of them.
 std::vector<uint32_t> cardinals(xcb_connection_t* x, uint32_t window, uint32_t property, uint32_t type, uint32_t count);
+// Whether the window manager lists the atom of that name in _NET_SUPPORTED.
+bool windowManagerSupports(xcb_connection_t* x, const char* name);
 
 // Unmaps a window that Qt believes hidden but something outside has mapped.
 void withdraw(QWidget* window);
