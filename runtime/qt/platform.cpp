@@ -2,6 +2,7 @@
 
 #include "runtime/core/box_bounce.h"
 #include "runtime/core/clock.h"
+#include "runtime/qt/text.h"
 #include "runtime/qt/widgets.h"
 #include "runtime/qt/x11.h"
 #include "runtime/qt/x11_sprites.h"

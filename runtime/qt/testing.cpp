@@ -6,6 +6,7 @@
 #include "runtime/testing/face.h"
 #include "runtime/qt/platform.h"
 #include "runtime/qt/testing_qt.h"
+#include "runtime/qt/text.h"
 #include "runtime/qt/widgets.h"
 #include "runtime/testing/session.h"
 

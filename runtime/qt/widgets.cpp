@@ -3,6 +3,7 @@
 #include "runtime/core/scale.h"
 #include "runtime/qt/pictures.h"
 #include "runtime/qt/screen.h"
+#include "runtime/qt/text.h"
 #include "runtime/qt/x11.h"
 
 #include <QAbstractNativeEventFilter>
@@ -29,18 +30,6 @@ namespace rt::qt {
 using detail::ControlEvents;
 using detail::ControlTraits;
 using detail::Rect;
-
-QString toQt(const String& text)
-{
-    // Unit for unit: QString::fromUtf16 would take a leading U+FEFF for a byte order mark
-    // and drop it.
-    return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
-}
-
-String fromQt(const QString& text)
-{
-    return String(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
-}
 
 template<class Base>
 bool FormWindow<Base>::event(QEvent* event)

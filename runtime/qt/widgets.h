@@ -150,7 +150,4 @@ protected:
 // a long paragraph, which the box shows in pieces.
 constexpr int continuedLine = 1;
 
-QString toQt(const String& text);
-String fromQt(const QString& text);
-
 }

@@ -3,7 +3,7 @@
 #include "runtime/core/scale.h"
 #include "runtime/qt/pictures.h"
 #include "runtime/qt/screen.h"
-#include "runtime/qt/widgets.h"
+#include "runtime/qt/text.h"
 #include "runtime/qt/x11.h"
 
 #include <QGuiApplication>
