@@ -146,8 +146,4 @@ protected:
     QPointer<QWidget> m_widget;
 };
 
-// The user state of a text block that goes on from the block before: one screen line of
-// a long paragraph, which the box shows in pieces.
-constexpr int continuedLine = 1;
-
 }
