@@ -4,6 +4,7 @@
 #include "runtime/core/form_impl.h"
 #include "runtime/core/runtime.h"
 #include "runtime/testing/face.h"
+#include "runtime/qt/controls.h"
 #include "runtime/qt/long_lines.h"
 #include "runtime/qt/platform.h"
 #include "runtime/qt/testing_qt.h"

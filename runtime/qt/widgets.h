@@ -7,7 +7,6 @@
 #include "runtime/core/platform.h"
 
 #include <QDialog>
-#include <QLabel>
 #include <QMargins>
 #include <QPixmap>
 #include <QPointer>
@@ -127,23 +126,6 @@ private:
     bool m_frameAtAsked = false;
     QMargins m_parentFrame;
     bool m_remapped = false; // made anew once, where the layer wants it
-};
-
-// A control's widget; each kind shows its text its own way.
-class WidgetControl : public detail::ControlPeer {
-public:
-    explicit WidgetControl(QWidget* widget);
-    ~WidgetControl() override;
-
-    void setEnabled(bool enabled) override;
-    void setVisible(bool visible) override;
-    void setFocus() override;
-    bool takesFocus() const override;
-
-    QWidget* widget() const { return m_widget; }
-
-protected:
-    QPointer<QWidget> m_widget;
 };
 
 }
