@@ -90,12 +90,12 @@ public:
     void firstPainted();
     // The window is at another place, whoever moved it.
     void moved();
+
+private:
     // The frame round the window (device pixels), learnt from the window with a shadow
     // that the window manager framed it in: such a window manager (weston's) tells no
     // frame and puts the frame's top-left where the client area was asked to be.
     void parentPlaced(const QMargins& frame);
-
-private:
     // The frame round the window, in logical pixels, as the window manager tells it
     // (Qt's offscreen platform: as Qt has it); null while there is none.
     QMargins shownFrame() const;
