@@ -2,6 +2,7 @@
 
 #include "runtime/core/box_bounce.h"
 #include "runtime/core/clock.h"
+#include "runtime/qt/form_window.h"
 #include "runtime/qt/text.h"
 #include "runtime/qt/widgets.h"
 #include "runtime/qt/x11.h"
@@ -68,15 +69,6 @@ public:
 private:
     std::unordered_map<TimerSlot*, std::unique_ptr<QTimer>> m_timers;
 };
-
-detail::WindowEvents* eventsOf(QWidget* widget)
-{
-    if (auto* plain = dynamic_cast<PlainWindow*>(widget))
-        return plain->events();
-    if (auto* dialog = dynamic_cast<DialogWindow*>(widget))
-        return dialog->events();
-    return nullptr;
-}
 
 // Tells the layer when something outside maps a window that the program hides, and when
 // the window manager tells a window's frame, which may come after every event Qt gives.

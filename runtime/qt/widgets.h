@@ -5,10 +5,9 @@
 // to its peer, cleared when the peer goes, so late events go nowhere.
 
 #include "runtime/core/platform.h"
+#include "runtime/qt/form_window.h"
 
-#include <QDialog>
 #include <QMargins>
-#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -18,57 +17,8 @@ namespace rt::qt {
 
 class Pictures;
 class PrimaryScreen;
-class WidgetWindow;
 
-template<class Base>
-class FormWindow : public Base {
-public:
-    explicit FormWindow(detail::WindowEvents* events)
-        : m_events(events)
-    {
-    }
-    void detach()
-    {
-        m_events = nullptr;
-        m_peer = nullptr;
-    }
-    detail::WindowEvents* events() const { return m_events; }
-    void setPeer(WidgetWindow* peer) { m_peer = peer; }
-    void setPicture(Pictures* pictures, const char* id)
-    {
-        m_pictures = pictures;
-        m_pictureId = id;
-    }
-    // Frees the native window: the next show makes a new one, which the window manager
-    // places as a new window.
-    void dropNativeWindow() { this->destroy(); }
-
-protected:
-    bool event(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
-    detail::WindowEvents* m_events;
-    WidgetWindow* m_peer = nullptr;
-    Pictures* m_pictures = nullptr;
-    const char* m_pictureId = nullptr;
-    QPixmap m_picture; // at the window's device-pixel ratio
-};
-
-using PlainWindow = FormWindow<QWidget>;
-
-class DialogWindow final : public FormWindow<QDialog> {
-public:
-    using FormWindow<QDialog>::FormWindow;
-
-protected:
-    // Escape: the cancel button's click, not a close.
-    void reject() override;
-};
-
-class WidgetWindow final : public detail::WindowPeer {
+class WidgetWindow final : public detail::WindowPeer, public PlacementEvents {
 public:
     WidgetWindow(PrimaryScreen& screen, Pictures& pictures, const detail::WindowTraits& traits,
         detail::WindowEvents& events);
@@ -86,10 +36,8 @@ public:
     void setTabOrder(const std::vector<detail::ControlPeer*>& order) override;
 
     QWidget* widget() const { return m_window; }
-    // The first paint after the first show: the window manager has placed the window.
-    void firstPainted();
-    // The window is at another place, whoever moved it.
-    void moved();
+    void firstPainted() override;
+    void moved() override;
 
 private:
     // The frame round the window (device pixels), learnt from the window with a shadow
