@@ -4,7 +4,7 @@
 #include "runtime/core/clock.h"
 #include "runtime/qt/form_window.h"
 #include "runtime/qt/text.h"
-#include "runtime/qt/widgets.h"
+#include "runtime/qt/widget_window.h"
 #include "runtime/qt/x11.h"
 #include "runtime/qt/x11_sprites.h"
 

@@ -9,7 +9,7 @@
 #include "runtime/qt/platform.h"
 #include "runtime/qt/testing_qt.h"
 #include "runtime/qt/text.h"
-#include "runtime/qt/widgets.h"
+#include "runtime/qt/widget_window.h"
 #include "runtime/testing/session.h"
 
 #include <QApplication>

@@ -1,4 +1,6 @@
-#include "runtime/qt/widgets.h"
+// The peer of a window made of widgets: every window but the sprites that X11 draws itself.
+
+#include "runtime/qt/widget_window.h"
 
 #include "runtime/core/scale.h"
 #include "runtime/qt/controls.h"

@@ -1,8 +1,6 @@
 #pragma once
 
-// Windows and controls of the Qt back end made of widgets: every window but the sprite
-// windows that the X11 path draws on the server itself. Each widget holds a pointer back
-// to its peer, cleared when the peer goes, so late events go nowhere.
+// The peer of a window made of widgets: every window but the sprites that X11 draws itself.
 
 #include "runtime/core/platform.h"
 #include "runtime/qt/form_window.h"
