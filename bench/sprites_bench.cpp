@@ -4,7 +4,7 @@
 #include "measure.h"
 
 #include "runtime/host.h"
-#include "runtime/qt/platform.h"
+#include "runtime/qt/startup.h"
 #include "sprites/fimage.h"
 #include "sprites/fimage2.h"
 

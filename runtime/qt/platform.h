@@ -1,7 +1,9 @@
 #pragma once
 
-// The Qt back end: windows of widgets, the sprite windows on the X server itself when Qt
-// runs on X11, Qt's message boxes, screens and timers.
+// The Qt back end's platform and its clock: the windows it makes, message boxes, the screen.
+//
+// Windows are made of widgets, but sprite windows go on the X server itself when Qt runs
+// on X11.
 
 #include "runtime/core/platform.h"
 #include "runtime/qt/pictures.h"
@@ -43,10 +45,5 @@ private:
     Pictures m_pictures;
     std::unique_ptr<NativeSprites> m_native; // goes first
 };
-
-// Before the application is made: Qt's scale factor taken as the desktop gives it,
-// fractional ones too (rounded, a logical inch would no longer be 96 of the layer's
-// pixels).
-void applyScalePolicy();
 
 }

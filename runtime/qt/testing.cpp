@@ -7,6 +7,7 @@
 #include "runtime/qt/controls.h"
 #include "runtime/qt/long_lines.h"
 #include "runtime/qt/platform.h"
+#include "runtime/qt/startup.h"
 #include "runtime/qt/testing_qt.h"
 #include "runtime/qt/text.h"
 #include "runtime/qt/widget_window.h"
