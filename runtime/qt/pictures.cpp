@@ -1,3 +1,5 @@
+// The program's pictures and icons, which the build embeds under their neutral ids.
+
 #include "runtime/qt/pictures.h"
 
 #include "runtime/core/gif.h"

@@ -1,4 +1,4 @@
-// The Qt back end's platform and its clock: the windows it makes, message boxes, the screen.
+// The Qt back end's platform: the windows it makes, its message boxes, screen and clock.
 
 #include "runtime/qt/platform.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The Qt back end's platform and its clock: the windows it makes, message boxes, the screen.
+// The Qt back end's platform: the windows it makes, its message boxes, screen and clock.
 //
 // Windows are made of widgets, but sprite windows go on the X server itself when Qt runs
 // on X11.

@@ -1,3 +1,5 @@
+// The primary screen as the layer sees it, the program's screen.
+
 #include "runtime/qt/screen.h"
 
 #include <QGuiApplication>

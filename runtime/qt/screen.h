@@ -1,7 +1,9 @@
 #pragma once
 
-// The primary screen as the layer sees it, the program's screen: its size and
-// densities, its device pixels per logical pixel and its top-left on the desktop.
+// The primary screen as the layer sees it, the program's screen.
+//
+// Its size and densities, its device pixels per logical pixel and its top-left on the
+// desktop.
 
 #include "runtime/core/platform.h"
 

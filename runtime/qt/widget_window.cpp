@@ -1,4 +1,4 @@
-// The peer of a window made of widgets: every window but the sprites that X11 draws itself.
+// The peer of a window made of widgets: every window but the sprites drawn on the X server.
 
 #include "runtime/qt/widget_window.h"
 

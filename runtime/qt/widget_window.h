@@ -1,6 +1,6 @@
 #pragma once
 
-// The peer of a window made of widgets: every window but the sprites that X11 draws itself.
+// The peer of a window made of widgets: every window but the sprites drawn on the X server.
 
 #include "runtime/core/platform.h"
 #include "runtime/qt/form_window.h"

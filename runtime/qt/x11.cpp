@@ -1,3 +1,5 @@
+// What the Qt back end asks of the X server itself, on Qt's own connection.
+
 #include "runtime/qt/x11.h"
 
 #include <QGuiApplication>

@@ -1,8 +1,10 @@
 #pragma once
 
-// What the Qt back end asks of the X server itself, on Qt's own connection: the screen
-// that DISPLAY names, atoms and properties, and the frame that the window manager puts
-// round a window. Without X (Qt's offscreen platform) each answers null or nothing.
+// What the Qt back end asks of the X server itself, on Qt's own connection.
+//
+// The screen that DISPLAY names, atoms and properties, and the frame that the window
+// manager puts round a window. Without X (Qt's offscreen platform) each answers null or
+// nothing.
 
 #include <QMargins>
 

@@ -1,5 +1,4 @@
-// The watch on the window that the window manager frames a window in, for a frame that
-// only the pixels of that window tell.
+// The watch on the window a window manager frames ours in, whose pixels tell the frame.
 
 #include "runtime/qt/x11_parent_watch.h"
 

@@ -1,7 +1,6 @@
 #pragma once
 
-// The watch on the window that the window manager frames a window in, for a frame that
-// only the pixels of that window tell.
+// The watch on the window a window manager frames ours in, whose pixels tell the frame.
 
 #include <QAbstractNativeEventFilter>
 #include <QMargins>

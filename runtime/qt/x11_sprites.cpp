@@ -1,3 +1,5 @@
+// Sprite windows straight on the X server, when the layer runs on Qt's X11 platform.
+
 #include "runtime/qt/x11_sprites.h"
 
 #include "runtime/core/scale.h"

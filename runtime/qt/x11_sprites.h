@@ -1,6 +1,7 @@
 #pragma once
 
 // Sprite windows straight on the X server, when the layer runs on Qt's X11 platform.
+//
 // Each picture is held once in the server as a pixmap and is every window's background,
 // so exposures cost the program nothing; a move is one request, with no round trip and
 // no event back. Only the pointer's entering and moving over a window come back.
