@@ -7,7 +7,6 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <cmath>
 #include <unordered_map>
 
 namespace rt::win32 {
@@ -266,7 +265,7 @@ Win32Window::Win32Window(Win32Platform& platform, const WindowTraits& traits, Wi
         break;
     }
     if (traits.picture)
-        m_picture = platform.picture(traits.picture, &m_pictureSize);
+        m_picture = platform.resources().picture(traits.picture, &m_pictureSize);
     RECT r = outer(traits.client);
     int x = traits.placed ? r.left : CW_USEDEFAULT;
     int y = traits.placed ? r.top : CW_USEDEFAULT;
@@ -275,8 +274,8 @@ Win32Window::Win32Window(Win32Platform& platform, const WindowTraits& traits, Wi
     m_wanted = traits.client;
     m_wantedPlaced = traits.placed;
     if (traits.icon && m_hwnd) {
-        SendMessageW(m_hwnd, WM_SETICON, ICON_BIG, LPARAM(platform.icon(false)));
-        SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL, LPARAM(platform.icon(true)));
+        SendMessageW(m_hwnd, WM_SETICON, ICON_BIG, LPARAM(platform.resources().icon(false)));
+        SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL, LPARAM(platform.resources().icon(true)));
     }
     if (isDialog())
         platform.dialogs.push_back(m_hwnd);
@@ -402,7 +401,7 @@ std::unique_ptr<detail::ControlPeer> Win32Window::createControl(const ControlTra
     HWND hwnd = CreateWindowExW(exStyle, cls, L"", style, m_platform.toDevice(traits.rect.x),
         m_platform.toDevice(traits.rect.y), m_platform.toDeviceSize(traits.rect.width),
         m_platform.toDeviceSize(traits.rect.height), m_hwnd, HMENU(INT_PTR(id)), GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(hwnd, WM_SETFONT, WPARAM(m_platform.font(traits.fontName, traits.fontSize)), FALSE);
+    SendMessageW(hwnd, WM_SETFONT, WPARAM(m_platform.resources().font(traits.fontName, traits.fontSize)), FALSE);
     if (traits.kind == ControlKind::TextBox)
         SendMessageW(hwnd, EM_SETLIMITTEXT, 0, 0); // no length limit
     auto control = std::make_unique<Win32Control>(*this, hwnd, id, traits.kind, events);
@@ -430,7 +429,7 @@ void Win32Window::paint()
     HDC dc = BeginPaint(m_hwnd, &ps);
     RECT client;
     GetClientRect(m_hwnd, &client);
-    if (HDC source = m_platform.pictureDC(m_picture)) {
+    if (HDC source = m_platform.resources().pictureDC(m_picture)) {
         // At the top-left, scaled with the window so it fills it at every DPI.
         int w = m_platform.toDeviceSize(m_pictureSize.cx), h = m_platform.toDeviceSize(m_pictureSize.cy);
         if (w == m_pictureSize.cx && h == m_pictureSize.cy) {
@@ -565,6 +564,20 @@ LRESULT Win32Window::handle(UINT message, WPARAM wp, LPARAM lp)
 
 // The platform -----------------------------------------------------------------------------
 
+namespace {
+
+// Device pixels per logical pixel: the system DPI / 96.
+double systemScale()
+{
+    HDC screen = GetDC(nullptr);
+    int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+    if (screen)
+        ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi / 96.0 : 1.0;
+}
+
+}
+
 Win32Platform::Win32Platform()
     : Win32Platform(Options {})
 {
@@ -572,15 +585,12 @@ Win32Platform::Win32Platform()
 
 Win32Platform::Win32Platform(Options options)
     : m_options(options)
+    , m_scale(systemScale())
+    , m_resources(m_scale)
 {
     m_comInitialised = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     INITCOMMONCONTROLSEX controls { sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES };
     InitCommonControlsEx(&controls);
-    HDC screen = GetDC(nullptr);
-    int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
-    if (screen)
-        ReleaseDC(nullptr, screen);
-    m_scale = dpi > 0 ? dpi / 96.0 : 1.0;
 
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW cls {};
@@ -589,8 +599,8 @@ Win32Platform::Win32Platform(Options options)
     cls.hInstance = instance;
     cls.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
     cls.hbrBackground = HBRUSH(COLOR_BTNFACE + 1);
-    cls.hIcon = icon(false);
-    cls.hIconSm = icon(true);
+    cls.hIcon = m_resources.icon(false);
+    cls.hIconSm = m_resources.icon(true);
     // A dialog of the dialog manager: Tab, Enter and Escape through IsDialogMessage.
     cls.cbWndExtra = DLGWINDOWEXTRA;
     cls.lpszClassName = kDialogClass;
@@ -608,17 +618,6 @@ Win32Platform::Win32Platform(Options options)
 
 Win32Platform::~Win32Platform()
 {
-    for (auto& [id, bitmap] : m_pictures) {
-        if (bitmap.dc)
-            DeleteDC(bitmap.dc);
-        if (bitmap.bitmap)
-            DeleteObject(bitmap.bitmap);
-    }
-    for (auto& [key, font] : m_fonts)
-        DeleteObject(font);
-    for (HICON icon : m_icons)
-        if (icon)
-            DestroyIcon(icon);
     if (m_comInitialised)
         CoUninitialize();
 }
@@ -818,77 +817,6 @@ HWND controlHandle(detail::ControlPeer* peer)
 void Win32Platform::quit(int status)
 {
     m_loop.quit(status);
-}
-
-HBITMAP Win32Platform::picture(const char* id, SIZE* size)
-{
-    auto found = m_pictures.find(id);
-    if (found == m_pictures.end()) {
-        Bitmap made;
-        Picture decoded = loadPictureResource(id);
-        if (!decoded.empty()) {
-            BITMAPINFO info {};
-            info.bmiHeader.biSize = sizeof info.bmiHeader;
-            info.bmiHeader.biWidth = decoded.width;
-            info.bmiHeader.biHeight = -decoded.height; // top-down
-            info.bmiHeader.biPlanes = 1;
-            info.bmiHeader.biBitCount = 32;
-            info.bmiHeader.biCompression = BI_RGB;
-            void* bits = nullptr;
-            made.bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-            if (made.bitmap && bits) {
-                std::copy(decoded.pixels.begin(), decoded.pixels.end(), static_cast<uint32_t*>(bits));
-                made.size = { decoded.width, decoded.height };
-                // Selected for good: a bitmap is selected in one DC at a time, and
-                // only this one ever paints from it.
-                made.dc = CreateCompatibleDC(nullptr);
-                if (made.dc)
-                    SelectObject(made.dc, made.bitmap);
-            }
-        }
-        found = m_pictures.emplace(id, made).first;
-    }
-    if (size)
-        *size = found->second.size;
-    return found->second.bitmap;
-}
-
-HDC Win32Platform::pictureDC(HBITMAP picture) const
-{
-    for (const auto& [id, bitmap] : m_pictures)
-        if (bitmap.bitmap == picture)
-            return bitmap.dc;
-    return nullptr;
-}
-
-HICON Win32Platform::icon(bool small)
-{
-    // The program has one icon: group 1 of the executable.
-    HICON& icon = m_icons[small ? 1 : 0];
-    if (!icon)
-        icon = HICON(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
-            GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON), GetSystemMetrics(small ? SM_CYSMICON : SM_CYICON),
-            LR_DEFAULTCOLOR));
-    return icon;
-}
-
-HFONT Win32Platform::font(const char* name, int points)
-{
-    // The dialog font of the system unless the design names one; 8 points, as Qt's.
-    std::string face = name ? name : "MS Shell Dlg 2";
-    int size = points > 0 ? points : 8;
-    HFONT& font = m_fonts[{ face, size }];
-    if (!font) {
-        LOGFONTW lf {};
-        lf.lfHeight = -int(std::lround(size * 96.0 * m_scale / 72.0));
-        lf.lfWeight = FW_NORMAL;
-        lf.lfCharSet = DEFAULT_CHARSET;
-        lf.lfQuality = DEFAULT_QUALITY;
-        for (size_t i = 0; i < face.size() && i < LF_FACESIZE - 1; ++i)
-            lf.lfFaceName[i] = wchar_t(static_cast<unsigned char>(face[i]));
-        font = CreateFontIndirectW(&lf);
-    }
-    return font;
 }
 
 }

@@ -10,14 +10,12 @@
 #include "runtime/core/box_bounce.h"
 #include "runtime/core/platform.h"
 #include "runtime/core/scale.h"
-#include "runtime/win32/picture.h"
+#include "runtime/win32/resources.h"
 #include "runtime/win32/scheduler.h"
 
 #include <windows.h>
 
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace rt::win32 {
@@ -57,13 +55,8 @@ public:
 
     Scheduler& scheduler() { return m_scheduler; }
     MessageLoop& loop() { return m_loop; }
-    // The picture of a neutral id as a device-independent bitmap, decoded once.
-    HBITMAP picture(const char* id, SIZE* size);
-    // A memory DC with the picture selected, made once with it: a DC per paint costs
-    // Wine a font realised and its resources read again.
-    HDC pictureDC(HBITMAP picture) const;
-    HICON icon(bool small);
-    HFONT font(const char* name, int points);
+    // The bitmaps, icon and fonts that the windows share.
+    Resources& resources() { return m_resources; }
 
     // Windows whose messages go through IsDialogMessage.
     std::vector<HWND> dialogs;
@@ -84,6 +77,7 @@ private:
     MessageLoop m_loop { m_scheduler };
     Options m_options;
     double m_scale = 1;
+    Resources m_resources;
     bool m_comInitialised = false;
     // Read once and again after a change message: Wine makes three server round trips
     // of each GetSystemMetrics of the screen's size, and every Screen read and pixel
@@ -91,16 +85,8 @@ private:
     detail::ScreenInfo m_screen;
     bool m_screenKnown = false;
     unsigned m_settingsGeneration = 1;
-    struct Bitmap {
-        HBITMAP bitmap = nullptr;
-        HDC dc = nullptr;
-        SIZE size {};
-    };
-    std::map<std::string, Bitmap> m_pictures;
-    std::map<std::pair<std::string, int>, HFONT> m_fonts;
     // The bounce of the key or click that closed the last box.
     detail::BoxBounce m_boxBounce;
-    HICON m_icons[2] {};
 };
 
 // The native windows behind peers, for the test face; null for another back end's.
