@@ -94,6 +94,8 @@ private:
 
 // Controls --------------------------------------------------------------------------------
 
+class Win32Window;
+
 class Win32Control final : public detail::ControlPeer {
 public:
     Win32Control(Win32Window& window, HWND hwnd, int id, ControlKind kind, ControlEvents& events)
@@ -156,7 +158,9 @@ private:
 
 class Win32Window final : public detail::WindowPeer {
 public:
-    Win32Window(Win32Platform& platform, const WindowTraits& traits, WindowEvents& events);
+    // A dialog's handle goes into `dialogs` while the window lives.
+    Win32Window(PrimaryScreen& screen, Resources& resources, std::vector<HWND>& dialogs, const WindowTraits& traits,
+        WindowEvents& events);
     ~Win32Window() override;
 
     void setCaption(const String& caption) override { SetWindowTextW(m_hwnd, wide(caption).c_str()); }
@@ -192,7 +196,9 @@ private:
     const RECT& frame() const;
     void paint();
 
-    Win32Platform& m_platform;
+    PrimaryScreen& m_screen;
+    Resources& m_resources;
+    std::vector<HWND>& m_dialogs;
     WindowEvents* m_events;
     WindowKind m_kind;
     HWND m_hwnd = nullptr;
@@ -238,8 +244,11 @@ void Win32Control::setFocus()
         SetFocus(m_hwnd);
 }
 
-Win32Window::Win32Window(Win32Platform& platform, const WindowTraits& traits, WindowEvents& events)
-    : m_platform(platform)
+Win32Window::Win32Window(PrimaryScreen& screen, Resources& resources, std::vector<HWND>& dialogs,
+    const WindowTraits& traits, WindowEvents& events)
+    : m_screen(screen)
+    , m_resources(resources)
+    , m_dialogs(dialogs)
     , m_events(&events)
     , m_kind(traits.kind)
 {
@@ -265,7 +274,7 @@ Win32Window::Win32Window(Win32Platform& platform, const WindowTraits& traits, Wi
         break;
     }
     if (traits.picture)
-        m_picture = platform.resources().picture(traits.picture, &m_pictureSize);
+        m_picture = m_resources.picture(traits.picture, &m_pictureSize);
     RECT r = outer(traits.client);
     int x = traits.placed ? r.left : CW_USEDEFAULT;
     int y = traits.placed ? r.top : CW_USEDEFAULT;
@@ -274,17 +283,17 @@ Win32Window::Win32Window(Win32Platform& platform, const WindowTraits& traits, Wi
     m_wanted = traits.client;
     m_wantedPlaced = traits.placed;
     if (traits.icon && m_hwnd) {
-        SendMessageW(m_hwnd, WM_SETICON, ICON_BIG, LPARAM(platform.resources().icon(false)));
-        SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL, LPARAM(platform.resources().icon(true)));
+        SendMessageW(m_hwnd, WM_SETICON, ICON_BIG, LPARAM(m_resources.icon(false)));
+        SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL, LPARAM(m_resources.icon(true)));
     }
     if (isDialog())
-        platform.dialogs.push_back(m_hwnd);
+        m_dialogs.push_back(m_hwnd);
 }
 
 Win32Window::~Win32Window()
 {
     m_events = nullptr;
-    std::erase(m_platform.dialogs, m_hwnd);
+    std::erase(m_dialogs, m_hwnd);
     for (Win32Control* control : m_controls)
         control->windowGone();
     if (m_hwnd) {
@@ -295,10 +304,10 @@ Win32Window::~Win32Window()
 
 const RECT& Win32Window::frame() const
 {
-    if (m_frameGeneration != m_platform.settingsGeneration()) {
+    if (m_frameGeneration != m_screen.settingsGeneration()) {
         m_frame = { 0, 0, 0, 0 };
         AdjustWindowRectEx(&m_frame, m_style, FALSE, m_exStyle);
-        m_frameGeneration = m_platform.settingsGeneration();
+        m_frameGeneration = m_screen.settingsGeneration();
     }
     return m_frame;
 }
@@ -308,15 +317,15 @@ RECT Win32Window::outer(const Rect& client) const
     // The frame from the styles: known before the window is shown, and the same that
     // the system draws.
     const RECT& f = frame();
-    int x = m_platform.toDevice(client.x), y = m_platform.toDevice(client.y);
-    return { x, y, x + m_platform.toDeviceSize(client.width) + f.right - f.left,
-        y + m_platform.toDeviceSize(client.height) + f.bottom - f.top };
+    int x = m_screen.toDevice(client.x), y = m_screen.toDevice(client.y);
+    return { x, y, x + m_screen.toDeviceSize(client.width) + f.right - f.left,
+        y + m_screen.toDeviceSize(client.height) + f.bottom - f.top };
 }
 
 std::pair<int, int> Win32Window::frameSize() const
 {
     const RECT& f = frame();
-    return { m_platform.toWholeLogical(f.right - f.left), m_platform.toWholeLogical(f.bottom - f.top) };
+    return { m_screen.toWholeLogical(f.right - f.left), m_screen.toWholeLogical(f.bottom - f.top) };
 }
 
 void Win32Window::setGeometry(const Rect& client, bool placed)
@@ -398,10 +407,10 @@ std::unique_ptr<detail::ControlPeer> Win32Window::createControl(const ControlTra
         break;
     }
     const int id = m_nextId++;
-    HWND hwnd = CreateWindowExW(exStyle, cls, L"", style, m_platform.toDevice(traits.rect.x),
-        m_platform.toDevice(traits.rect.y), m_platform.toDeviceSize(traits.rect.width),
-        m_platform.toDeviceSize(traits.rect.height), m_hwnd, HMENU(INT_PTR(id)), GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(hwnd, WM_SETFONT, WPARAM(m_platform.resources().font(traits.fontName, traits.fontSize)), FALSE);
+    HWND hwnd = CreateWindowExW(exStyle, cls, L"", style, m_screen.toDevice(traits.rect.x),
+        m_screen.toDevice(traits.rect.y), m_screen.toDeviceSize(traits.rect.width),
+        m_screen.toDeviceSize(traits.rect.height), m_hwnd, HMENU(INT_PTR(id)), GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(hwnd, WM_SETFONT, WPARAM(m_resources.font(traits.fontName, traits.fontSize)), FALSE);
     if (traits.kind == ControlKind::TextBox)
         SendMessageW(hwnd, EM_SETLIMITTEXT, 0, 0); // no length limit
     auto control = std::make_unique<Win32Control>(*this, hwnd, id, traits.kind, events);
@@ -429,9 +438,9 @@ void Win32Window::paint()
     HDC dc = BeginPaint(m_hwnd, &ps);
     RECT client;
     GetClientRect(m_hwnd, &client);
-    if (HDC source = m_platform.resources().pictureDC(m_picture)) {
+    if (HDC source = m_resources.pictureDC(m_picture)) {
         // At the top-left, scaled with the window so it fills it at every DPI.
-        int w = m_platform.toDeviceSize(m_pictureSize.cx), h = m_platform.toDeviceSize(m_pictureSize.cy);
+        int w = m_screen.toDeviceSize(m_pictureSize.cx), h = m_screen.toDeviceSize(m_pictureSize.cy);
         if (w == m_pictureSize.cx && h == m_pictureSize.cy) {
             BitBlt(dc, 0, 0, w, h, source, 0, 0, SRCCOPY);
         } else {
@@ -508,7 +517,7 @@ LRESULT Win32Window::handle(UINT message, WPARAM wp, LPARAM lp)
             m_tracking = TrackMouseEvent(&track);
         }
         if (m_events)
-            m_events->mouseMoved(m_platform.toLogical(GET_X_LPARAM(lp)), m_platform.toLogical(GET_Y_LPARAM(lp)),
+            m_events->mouseMoved(m_screen.toLogical(GET_X_LPARAM(lp)), m_screen.toLogical(GET_Y_LPARAM(lp)),
                 entering);
         return 0;
     }
@@ -551,7 +560,7 @@ LRESULT Win32Window::handle(UINT message, WPARAM wp, LPARAM lp)
     case WM_DISPLAYCHANGE:
     case WM_DPICHANGED:
     case WM_SETTINGCHANGE:
-        m_platform.systemChanged(message, wp, lp);
+        m_screen.systemChanged(message, wp, lp);
         break;
     case WM_CTLCOLORSTATIC:
         // Labels on the window's face colour (read-only boxes keep theirs).
@@ -564,29 +573,14 @@ LRESULT Win32Window::handle(UINT message, WPARAM wp, LPARAM lp)
 
 // The platform -----------------------------------------------------------------------------
 
-namespace {
-
-// Device pixels per logical pixel: the system DPI / 96.
-double systemScale()
-{
-    HDC screen = GetDC(nullptr);
-    int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
-    if (screen)
-        ReleaseDC(nullptr, screen);
-    return dpi > 0 ? dpi / 96.0 : 1.0;
-}
-
-}
-
 Win32Platform::Win32Platform()
     : Win32Platform(Options {})
 {
 }
 
 Win32Platform::Win32Platform(Options options)
-    : m_options(options)
-    , m_scale(systemScale())
-    , m_resources(m_scale)
+    : m_screen(options.screenWidth, options.screenHeight)
+    , m_resources(m_screen.scale())
 {
     m_comInitialised = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     INITCOMMONCONTROLSEX controls { sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES };
@@ -624,7 +618,7 @@ Win32Platform::~Win32Platform()
 
 std::unique_ptr<detail::WindowPeer> Win32Platform::createWindow(const WindowTraits& traits, WindowEvents& events)
 {
-    return std::make_unique<Win32Window>(*this, traits, events);
+    return std::make_unique<Win32Window>(m_screen, m_resources, m_dialogs, traits, events);
 }
 
 std::unique_ptr<detail::Clock> Win32Platform::createClock()
@@ -634,35 +628,7 @@ std::unique_ptr<detail::Clock> Win32Platform::createClock()
 
 detail::ScreenInfo Win32Platform::screen()
 {
-    if (m_screenKnown)
-        return m_screen;
-    // The primary monitor, in logical pixels: 96 per inch at every scale.
-    detail::ScreenInfo info;
-    if (m_options.screenWidth > 0 && m_options.screenHeight > 0) {
-        info.width = m_options.screenWidth;
-        info.height = m_options.screenHeight;
-    } else {
-        info.width = toWholeLogical(GetSystemMetrics(SM_CXSCREEN));
-        info.height = toWholeLogical(GetSystemMetrics(SM_CYSCREEN));
-    }
-    info.dpiX = 96;
-    info.dpiY = 96;
-    m_screen = info;
-    m_screenKnown = true;
-    return info;
-}
-
-void Win32Platform::systemChanged(UINT message, WPARAM, LPARAM lp)
-{
-    // The size in place of the monitor's follows the change the message carries, in
-    // device pixels.
-    if (message == WM_DISPLAYCHANGE && m_options.screenWidth > 0 && m_options.screenHeight > 0 && LOWORD(lp)
-        && HIWORD(lp)) {
-        m_options.screenWidth = toWholeLogical(LOWORD(lp));
-        m_options.screenHeight = toWholeLogical(HIWORD(lp));
-    }
-    m_screenKnown = false;
-    ++m_settingsGeneration;
+    return m_screen.info();
 }
 
 char16_t Win32Platform::decimalSeparator()
@@ -795,7 +761,7 @@ void Win32Platform::deliver(MSG& msg, bool translate)
     if (detail::UserInput input; userInput(msg, input) && m_boxBounce.drops(input))
         return;
     HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    if (root && std::find(dialogs.begin(), dialogs.end(), root) != dialogs.end() && IsDialogMessageW(root, &msg))
+    if (root && std::find(m_dialogs.begin(), m_dialogs.end(), root) != m_dialogs.end() && IsDialogMessageW(root, &msg))
         return;
     if (translate)
         TranslateMessage(&msg);

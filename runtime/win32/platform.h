@@ -9,9 +9,9 @@
 
 #include "runtime/core/box_bounce.h"
 #include "runtime/core/platform.h"
-#include "runtime/core/scale.h"
 #include "runtime/win32/resources.h"
 #include "runtime/win32/scheduler.h"
+#include "runtime/win32/screen.h"
 
 #include <windows.h>
 
@@ -19,8 +19,6 @@
 #include <vector>
 
 namespace rt::win32 {
-
-class Win32Window;
 
 class Win32Platform final : public detail::Platform {
 public:
@@ -47,44 +45,23 @@ public:
     void quit(int status) override;
 
     // Device pixels per logical pixel: the system DPI / 96.
-    double scale() const { return m_scale; }
-    int toDevice(int logical) const { return detail::devicePixels(logical, m_scale); }
-    int toDeviceSize(int logical) const { return detail::deviceSize(logical, m_scale); } // at least 1
-    double toLogical(int device) const { return detail::logicalPixels(device, m_scale); }
-    int toWholeLogical(int device) const { return detail::wholeLogicalPixels(device, m_scale); }
+    double scale() const { return m_screen.scale(); }
 
     Scheduler& scheduler() { return m_scheduler; }
     MessageLoop& loop() { return m_loop; }
-    // The bitmaps, icon and fonts that the windows share.
-    Resources& resources() { return m_resources; }
-
-    // Windows whose messages go through IsDialogMessage.
-    std::vector<HWND> dialogs;
 
     // One message as the loop handles it: through IsDialogMessage for a dialog's, else
     // dispatched (translated first when it comes from the system's input).
     void deliver(MSG& msg, bool translate);
 
-    // A system change message that a top-level window got (display, DPI, settings):
-    // the screen's size is read again at the next use.
-    void systemChanged(UINT message, WPARAM wp, LPARAM lp);
-    // Counts those messages: a window's frame, from the system's metrics, is worked out
-    // again once it changed.
-    unsigned settingsGeneration() const { return m_settingsGeneration; }
-
 private:
     Scheduler m_scheduler;
     MessageLoop m_loop { m_scheduler };
-    Options m_options;
-    double m_scale = 1;
+    PrimaryScreen m_screen;
     Resources m_resources;
     bool m_comInitialised = false;
-    // Read once and again after a change message: Wine makes three server round trips
-    // of each GetSystemMetrics of the screen's size, and every Screen read and pixel
-    // conversion of the rules asks for it.
-    detail::ScreenInfo m_screen;
-    bool m_screenKnown = false;
-    unsigned m_settingsGeneration = 1;
+    // Windows whose messages go through IsDialogMessage.
+    std::vector<HWND> m_dialogs;
     // The bounce of the key or click that closed the last box.
     detail::BoxBounce m_boxBounce;
 };
