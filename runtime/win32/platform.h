@@ -1,7 +1,7 @@
 #pragma once
 
-// The back end on the plain Win32 API: the windows and controls of the layer as native
-// windows, its timers on the scheduler, its boxes as message boxes.
+// The back end on the plain Win32 API: the platform that makes the layer's windows as
+// native windows (window.h), runs its timers on the scheduler and its boxes as message boxes.
 //
 // Sizes at the seam are the desktop's logical pixels; the process is aware of the
 // system's DPI (its manifest), so the back end multiplies by DPI / 96 on the way to the
