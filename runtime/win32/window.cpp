@@ -247,28 +247,6 @@ void Win32Window::setTabOrder(const std::vector<detail::ControlPeer*>& order)
     }
 }
 
-void Win32Window::paint()
-{
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(m_hwnd, &ps);
-    RECT client;
-    GetClientRect(m_hwnd, &client);
-    if (HDC source = m_resources.pictureDC(m_picture)) {
-        // At the top-left, scaled with the window so it fills it at every DPI.
-        int w = m_screen.toDeviceSize(m_pictureSize.cx), h = m_screen.toDeviceSize(m_pictureSize.cy);
-        if (w == m_pictureSize.cx && h == m_pictureSize.cy) {
-            BitBlt(dc, 0, 0, w, h, source, 0, 0, SRCCOPY);
-        } else {
-            SetStretchBltMode(dc, HALFTONE);
-            SetBrushOrgEx(dc, 0, 0, nullptr);
-            StretchBlt(dc, 0, 0, w, h, source, 0, 0, m_pictureSize.cx, m_pictureSize.cy, SRCCOPY);
-        }
-        ExcludeClipRect(dc, 0, 0, w, h);
-    }
-    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-    EndPaint(m_hwnd, &ps);
-}
-
 LRESULT CALLBACK Win32Window::procedure(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
 {
     if (message == WM_NCCREATE) {
@@ -292,97 +270,161 @@ LRESULT Win32Window::handle(UINT message, WPARAM wp, LPARAM lp)
 {
     switch (message) {
     case WM_CLOSE:
-        // The layer decides what a close does: unload the form.
-        if (m_events)
-            m_events->closeRequested();
-        return 0;
-    case WM_COMMAND: {
-        const int id = LOWORD(wp);
-        if (isDialog() && id == IDCANCEL && lp == 0) {
-            // Escape.
-            if (m_events)
-                m_events->cancelPressed();
-            return 0;
-        }
-        if (id == IDOK && lp == 0)
-            return 0; // Enter with no default button
-        for (Win32Control* control : m_controls) {
-            if (control->id() == id && HWND(lp) == control->hwnd()) {
-                control->command(HIWORD(wp));
-                return 0;
-            }
-        }
-        break;
-    }
+        return onClose();
+    case WM_COMMAND:
+        return onCommand(wp, lp);
     case WM_ACTIVATE:
-        if (LOWORD(wp) != WA_INACTIVE && m_events) {
-            LRESULT result = byDefault(message, wp, lp);
-            m_events->activated();
-            return result;
-        }
-        break;
+        return onActivate(wp, lp);
     case WM_MOUSEACTIVATE:
-        if (m_kind == WindowKind::Sprite)
-            return MA_NOACTIVATE;
-        break;
-    case WM_MOUSEMOVE: {
-        bool entering = !m_tracking;
-        if (entering) {
-            TRACKMOUSEEVENT track { sizeof track, TME_LEAVE, m_hwnd, 0 };
-            m_tracking = TrackMouseEvent(&track);
-        }
-        if (m_events)
-            m_events->mouseMoved(m_screen.toLogical(GET_X_LPARAM(lp)), m_screen.toLogical(GET_Y_LPARAM(lp)),
-                entering);
-        return 0;
-    }
+        return onMouseActivate(wp, lp);
+    case WM_MOUSEMOVE:
+        return onMouseMove(lp);
     case WM_MOUSELEAVE:
-        m_tracking = false;
-        return 0;
+        return onMouseLeave();
     case kRestate:
-        setGeometry(m_wanted, m_wantedPlaced);
-        return 0;
-    case WM_WINDOWPOSCHANGED: {
-        auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
-        LRESULT result = byDefault(message, wp, lp);
-        // Shown by something else than the layer.
-        if ((pos->flags & SWP_SHOWWINDOW) && !m_showing && m_events)
-            m_events->mapped();
-        else if (!(pos->flags & SWP_NOMOVE) || !(pos->flags & SWP_NOSIZE)) {
-            if (m_restatePending && !m_showing && !m_placing && IsWindowVisible(m_hwnd)) {
-                m_restatePending = false;
-                const RECT r = outer(m_wanted);
-                // Asked once the window manager's change is through, not inside it.
-                if (pos->cx != r.right - r.left || pos->cy != r.bottom - r.top
-                    || (m_wantedPlaced && (pos->x != r.left || pos->y != r.top)))
-                    PostMessageW(m_hwnd, kRestate, 0, 0);
-            }
-            if (m_events)
-                m_events->frameChanged();
-        }
-        return result;
-    }
+        return onRestate();
+    case WM_WINDOWPOSCHANGED:
+        return onWindowPosChanged(wp, lp);
     case WM_ERASEBKGND:
-        if (m_picture)
-            return 1; // painted whole in WM_PAINT
-        break;
+        return onEraseBackground(wp, lp);
     case WM_PAINT:
-        if (m_picture) {
-            paint();
-            return 0;
-        }
-        break;
+        return onPaint(wp, lp);
     case WM_DISPLAYCHANGE:
     case WM_DPICHANGED:
     case WM_SETTINGCHANGE:
-        m_screen.systemChanged(message, wp, lp);
-        break;
+        return onSystemChange(message, wp, lp);
     case WM_CTLCOLORSTATIC:
         // Labels on the window's face colour (read-only boxes keep theirs).
-        break;
     default:
-        break;
+        return byDefault(message, wp, lp);
     }
+}
+
+LRESULT Win32Window::onClose()
+{
+    // The layer decides what a close does: unload the form.
+    if (m_events)
+        m_events->closeRequested();
+    return 0;
+}
+
+LRESULT Win32Window::onCommand(WPARAM wp, LPARAM lp)
+{
+    const int id = LOWORD(wp);
+    if (isDialog() && id == IDCANCEL && lp == 0) {
+        // Escape.
+        if (m_events)
+            m_events->cancelPressed();
+        return 0;
+    }
+    if (id == IDOK && lp == 0)
+        return 0; // Enter with no default button
+    for (Win32Control* control : m_controls) {
+        if (control->id() == id && HWND(lp) == control->hwnd()) {
+            control->command(HIWORD(wp));
+            return 0;
+        }
+    }
+    return byDefault(WM_COMMAND, wp, lp);
+}
+
+LRESULT Win32Window::onActivate(WPARAM wp, LPARAM lp)
+{
+    if (LOWORD(wp) == WA_INACTIVE || !m_events)
+        return byDefault(WM_ACTIVATE, wp, lp);
+    LRESULT result = byDefault(WM_ACTIVATE, wp, lp);
+    m_events->activated();
+    return result;
+}
+
+LRESULT Win32Window::onMouseActivate(WPARAM wp, LPARAM lp)
+{
+    if (m_kind == WindowKind::Sprite)
+        return MA_NOACTIVATE;
+    return byDefault(WM_MOUSEACTIVATE, wp, lp);
+}
+
+LRESULT Win32Window::onMouseMove(LPARAM lp)
+{
+    bool entering = !m_tracking;
+    if (entering) {
+        TRACKMOUSEEVENT track { sizeof track, TME_LEAVE, m_hwnd, 0 };
+        m_tracking = TrackMouseEvent(&track);
+    }
+    if (m_events)
+        m_events->mouseMoved(m_screen.toLogical(GET_X_LPARAM(lp)), m_screen.toLogical(GET_Y_LPARAM(lp)), entering);
+    return 0;
+}
+
+LRESULT Win32Window::onMouseLeave()
+{
+    m_tracking = false;
+    return 0;
+}
+
+LRESULT Win32Window::onRestate()
+{
+    setGeometry(m_wanted, m_wantedPlaced);
+    return 0;
+}
+
+LRESULT Win32Window::onWindowPosChanged(WPARAM wp, LPARAM lp)
+{
+    auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
+    LRESULT result = byDefault(WM_WINDOWPOSCHANGED, wp, lp);
+    // Shown by something else than the layer.
+    if ((pos->flags & SWP_SHOWWINDOW) && !m_showing && m_events)
+        m_events->mapped();
+    else if (!(pos->flags & SWP_NOMOVE) || !(pos->flags & SWP_NOSIZE)) {
+        if (m_restatePending && !m_showing && !m_placing && IsWindowVisible(m_hwnd)) {
+            m_restatePending = false;
+            const RECT r = outer(m_wanted);
+            // Asked once the window manager's change is through, not inside it.
+            if (pos->cx != r.right - r.left || pos->cy != r.bottom - r.top
+                || (m_wantedPlaced && (pos->x != r.left || pos->y != r.top)))
+                PostMessageW(m_hwnd, kRestate, 0, 0);
+        }
+        if (m_events)
+            m_events->frameChanged();
+    }
+    return result;
+}
+
+LRESULT Win32Window::onEraseBackground(WPARAM wp, LPARAM lp)
+{
+    if (m_picture)
+        return 1; // painted whole in WM_PAINT
+    return byDefault(WM_ERASEBKGND, wp, lp);
+}
+
+LRESULT Win32Window::onPaint(WPARAM wp, LPARAM lp)
+{
+    if (!m_picture)
+        return byDefault(WM_PAINT, wp, lp);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(m_hwnd, &ps);
+    RECT client;
+    GetClientRect(m_hwnd, &client);
+    if (HDC source = m_resources.pictureDC(m_picture)) {
+        // At the top-left, scaled with the window so it fills it at every DPI.
+        int w = m_screen.toDeviceSize(m_pictureSize.cx), h = m_screen.toDeviceSize(m_pictureSize.cy);
+        if (w == m_pictureSize.cx && h == m_pictureSize.cy) {
+            BitBlt(dc, 0, 0, w, h, source, 0, 0, SRCCOPY);
+        } else {
+            SetStretchBltMode(dc, HALFTONE);
+            SetBrushOrgEx(dc, 0, 0, nullptr);
+            StretchBlt(dc, 0, 0, w, h, source, 0, 0, m_pictureSize.cx, m_pictureSize.cy, SRCCOPY);
+        }
+        ExcludeClipRect(dc, 0, 0, w, h);
+    }
+    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    EndPaint(m_hwnd, &ps);
+    return 0;
+}
+
+LRESULT Win32Window::onSystemChange(UINT message, WPARAM wp, LPARAM lp)
+{
+    m_screen.systemChanged(message, wp, lp);
     return byDefault(message, wp, lp);
 }
 

@@ -54,7 +54,19 @@ private:
     static constexpr int kFirstControlId = 1000;
 
     static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wp, LPARAM lp);
+    // Hands each message to its handler below; the rest go to the default procedure.
     LRESULT handle(UINT message, WPARAM wp, LPARAM lp);
+    LRESULT onClose();
+    LRESULT onCommand(WPARAM wp, LPARAM lp);
+    LRESULT onActivate(WPARAM wp, LPARAM lp);
+    LRESULT onMouseActivate(WPARAM wp, LPARAM lp);
+    LRESULT onMouseMove(LPARAM lp);
+    LRESULT onMouseLeave();
+    LRESULT onRestate();
+    LRESULT onWindowPosChanged(WPARAM wp, LPARAM lp);
+    LRESULT onEraseBackground(WPARAM wp, LPARAM lp);
+    LRESULT onPaint(WPARAM wp, LPARAM lp);
+    LRESULT onSystemChange(UINT message, WPARAM wp, LPARAM lp);
     LRESULT byDefault(UINT message, WPARAM wp, LPARAM lp)
     {
         return isDialog() ? DefDlgProcW(m_hwnd, message, wp, lp) : DefWindowProcW(m_hwnd, message, wp, lp);
@@ -64,7 +76,6 @@ private:
     // system's non-client metrics at each AdjustWindowRectEx, with a DC and fonts
     // realised: once per window, and again after a settings change.
     const RECT& frame() const;
-    void paint();
 
     PrimaryScreen& m_screen;
     Resources& m_resources;
