@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <memory>
+
 namespace rt::win32 {
 
 class PrimaryScreen;
@@ -36,6 +38,11 @@ public:
     {
     }
     ~Win32Control() override;
+
+    // The child window of `window` for the traits, with that id, its font and text set; a
+    // dialog's default button made its default.
+    static std::unique_ptr<Win32Control> create(ControlParent& window, const PrimaryScreen& screen,
+        Resources& resources, int id, const detail::ControlTraits& traits, detail::ControlEvents& events);
 
     void setText(const String& shown) override;
     void setEnabled(bool enabled) override { EnableWindow(m_hwnd, enabled); }

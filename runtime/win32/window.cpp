@@ -11,7 +11,6 @@
 namespace rt::win32 {
 
 using detail::ControlEvents;
-using detail::ControlKind;
 using detail::ControlTraits;
 using detail::Rect;
 using detail::WindowEvents;
@@ -199,39 +198,7 @@ void Win32Window::apply(const detail::SpriteState& state)
 
 std::unique_ptr<detail::ControlPeer> Win32Window::createControl(const ControlTraits& traits, ControlEvents& events)
 {
-    const wchar_t* cls = L"STATIC";
-    DWORD style = WS_CHILD | (traits.visible ? WS_VISIBLE : 0) | (traits.enabled ? 0 : WS_DISABLED);
-    DWORD exStyle = 0;
-    switch (traits.kind) {
-    case ControlKind::CommandButton:
-        cls = L"BUTTON";
-        style |= WS_TABSTOP | (traits.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        break;
-    case ControlKind::TextBox:
-        cls = L"EDIT";
-        exStyle = WS_EX_CLIENTEDGE;
-        style |= WS_TABSTOP | (traits.locked ? ES_READONLY : 0);
-        if (traits.multiLine)
-            style |= ES_MULTILINE | ES_AUTOVSCROLL | (traits.verticalScrollBar ? WS_VSCROLL : 0);
-        else
-            style |= ES_AUTOHSCROLL;
-        break;
-    case ControlKind::Label:
-        // Plain text, '&' shown; SS_NOTIFY for the double-click.
-        style |= SS_LEFT | SS_NOPREFIX | SS_NOTIFY;
-        break;
-    }
-    const int id = m_nextId++;
-    HWND hwnd = CreateWindowExW(exStyle, cls, L"", style, m_screen.toDevice(traits.rect.x),
-        m_screen.toDevice(traits.rect.y), m_screen.toDeviceSize(traits.rect.width),
-        m_screen.toDeviceSize(traits.rect.height), m_hwnd, HMENU(INT_PTR(id)), GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(hwnd, WM_SETFONT, WPARAM(m_resources.font(traits.fontName, traits.fontSize)), FALSE);
-    if (traits.kind == ControlKind::TextBox)
-        SendMessageW(hwnd, EM_SETLIMITTEXT, 0, 0); // no length limit
-    auto control = std::make_unique<Win32Control>(*this, hwnd, id, traits.kind, events);
-    control->setText(traits.text);
-    if (traits.kind == ControlKind::CommandButton && traits.isDefault && isDialog())
-        SendMessageW(m_hwnd, DM_SETDEFID, WPARAM(id), 0);
+    auto control = Win32Control::create(*this, m_screen, m_resources, m_nextId++, traits, events);
     m_controls.push_back(control.get());
     return control;
 }
