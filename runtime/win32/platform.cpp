@@ -1,3 +1,5 @@
+// The platform: its clock on the scheduler, the message boxes with their bounce guard, the loop.
+
 #include "runtime/win32/platform.h"
 
 #include "runtime/core/clock.h"
