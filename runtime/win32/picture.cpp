@@ -1,3 +1,5 @@
+// The pictures of the executable's resources, decoded with WIC.
+
 #include "picture.h"
 
 #include "runtime/core/gif.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-// The back end on the plain Win32 API: the windows and controls of the layer as native
-// windows, its timers on the scheduler, its boxes as message boxes.
+// The back end on the plain Win32 API: the platform that makes the layer's windows as
+// native windows (window.h), runs its timers on the scheduler and its boxes as message boxes.
 //
 // Sizes at the seam are the desktop's logical pixels; the process is aware of the
 // system's DPI (its manifest), so the back end multiplies by DPI / 96 on the way to the
@@ -9,20 +9,16 @@
 
 #include "runtime/core/box_bounce.h"
 #include "runtime/core/platform.h"
-#include "runtime/core/scale.h"
-#include "runtime/win32/picture.h"
+#include "runtime/win32/resources.h"
 #include "runtime/win32/scheduler.h"
+#include "runtime/win32/screen.h"
 
 #include <windows.h>
 
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace rt::win32 {
-
-class Win32Window;
 
 class Win32Platform final : public detail::Platform {
 public:
@@ -49,58 +45,25 @@ public:
     void quit(int status) override;
 
     // Device pixels per logical pixel: the system DPI / 96.
-    double scale() const { return m_scale; }
-    int toDevice(int logical) const { return detail::devicePixels(logical, m_scale); }
-    int toDeviceSize(int logical) const { return detail::deviceSize(logical, m_scale); } // at least 1
-    double toLogical(int device) const { return detail::logicalPixels(device, m_scale); }
-    int toWholeLogical(int device) const { return detail::wholeLogicalPixels(device, m_scale); }
+    double scale() const { return m_screen.scale(); }
 
     Scheduler& scheduler() { return m_scheduler; }
     MessageLoop& loop() { return m_loop; }
-    // The picture of a neutral id as a device-independent bitmap, decoded once.
-    HBITMAP picture(const char* id, SIZE* size);
-    // A memory DC with the picture selected, made once with it: a DC per paint costs
-    // Wine a font realised and its resources read again.
-    HDC pictureDC(HBITMAP picture) const;
-    HICON icon(bool small);
-    HFONT font(const char* name, int points);
-
-    // Windows whose messages go through IsDialogMessage.
-    std::vector<HWND> dialogs;
 
     // One message as the loop handles it: through IsDialogMessage for a dialog's, else
     // dispatched (translated first when it comes from the system's input).
     void deliver(MSG& msg, bool translate);
 
-    // A system change message that a top-level window got (display, DPI, settings):
-    // the screen's size is read again at the next use.
-    void systemChanged(UINT message, WPARAM wp, LPARAM lp);
-    // Counts those messages: a window's frame, from the system's metrics, is worked out
-    // again once it changed.
-    unsigned settingsGeneration() const { return m_settingsGeneration; }
-
 private:
     Scheduler m_scheduler;
     MessageLoop m_loop { m_scheduler };
-    Options m_options;
-    double m_scale = 1;
+    PrimaryScreen m_screen;
+    Resources m_resources;
     bool m_comInitialised = false;
-    // Read once and again after a change message: Wine makes three server round trips
-    // of each GetSystemMetrics of the screen's size, and every Screen read and pixel
-    // conversion of the rules asks for it.
-    detail::ScreenInfo m_screen;
-    bool m_screenKnown = false;
-    unsigned m_settingsGeneration = 1;
-    struct Bitmap {
-        HBITMAP bitmap = nullptr;
-        HDC dc = nullptr;
-        SIZE size {};
-    };
-    std::map<std::string, Bitmap> m_pictures;
-    std::map<std::pair<std::string, int>, HFONT> m_fonts;
+    // Windows whose messages go through IsDialogMessage.
+    std::vector<HWND> m_dialogs;
     // The bounce of the key or click that closed the last box.
     detail::BoxBounce m_boxBounce;
-    HICON m_icons[2] {};
 };
 
 // The native windows behind peers, for the test face; null for another back end's.

@@ -1,3 +1,5 @@
+// The waitable timer that fires the due ticks, and the message loop that waits on it.
+
 #include "scheduler.h"
 
 #include <mmsystem.h>

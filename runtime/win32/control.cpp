@@ -1,0 +1,102 @@
+// The controls' making, text, focus and notifications.
+
+#include "runtime/win32/control.h"
+
+#include "runtime/win32/resources.h"
+#include "runtime/win32/screen.h"
+#include "runtime/win32/strings.h"
+
+namespace rt::win32 {
+
+using detail::ControlEvents;
+using detail::ControlKind;
+using detail::ControlTraits;
+
+std::unique_ptr<Win32Control> Win32Control::create(ControlParent& window, const PrimaryScreen& screen,
+    Resources& resources, int id, const ControlTraits& traits, ControlEvents& events)
+{
+    const wchar_t* cls = L"STATIC";
+    DWORD style = WS_CHILD | (traits.visible ? WS_VISIBLE : 0) | (traits.enabled ? 0 : WS_DISABLED);
+    DWORD exStyle = 0;
+    switch (traits.kind) {
+    case ControlKind::CommandButton:
+        cls = L"BUTTON";
+        style |= WS_TABSTOP | (traits.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        break;
+    case ControlKind::TextBox:
+        cls = L"EDIT";
+        exStyle = WS_EX_CLIENTEDGE;
+        style |= WS_TABSTOP | (traits.locked ? ES_READONLY : 0);
+        if (traits.multiLine)
+            style |= ES_MULTILINE | ES_AUTOVSCROLL | (traits.verticalScrollBar ? WS_VSCROLL : 0);
+        else
+            style |= ES_AUTOHSCROLL;
+        break;
+    case ControlKind::Label:
+        // Plain text, '&' shown; SS_NOTIFY for the double-click.
+        style |= SS_LEFT | SS_NOPREFIX | SS_NOTIFY;
+        break;
+    }
+    HWND hwnd = CreateWindowExW(exStyle, cls, L"", style, screen.toDevice(traits.rect.x),
+        screen.toDevice(traits.rect.y), screen.toDeviceSize(traits.rect.width),
+        screen.toDeviceSize(traits.rect.height), window.hwnd(), HMENU(INT_PTR(id)), GetModuleHandleW(nullptr),
+        nullptr);
+    SendMessageW(hwnd, WM_SETFONT, WPARAM(resources.font(traits.fontName, traits.fontSize)), FALSE);
+    if (traits.kind == ControlKind::TextBox)
+        SendMessageW(hwnd, EM_SETLIMITTEXT, 0, 0); // no length limit
+    auto control = std::make_unique<Win32Control>(window, hwnd, id, traits.kind, events);
+    control->setText(traits.text);
+    if (traits.kind == ControlKind::CommandButton && traits.isDefault && window.isDialog())
+        SendMessageW(window.hwnd(), DM_SETDEFID, WPARAM(id), 0);
+    return control;
+}
+
+Win32Control::~Win32Control()
+{
+    m_events = nullptr;
+    if (m_window)
+        m_window->forgetControl(this);
+    if (m_hwnd && IsWindow(m_hwnd))
+        DestroyWindow(m_hwnd);
+}
+
+void Win32Control::setText(const String& shown)
+{
+    // The program's own text raises no event here: the rules raise it.
+    m_quiet = true;
+    SetWindowTextW(m_hwnd, wide(shown).c_str());
+    m_quiet = false;
+}
+
+void Win32Control::setFocus()
+{
+    if (!m_window)
+        return;
+    // In a dialog through the dialog manager, so that the default button follows.
+    if (m_window->isDialog())
+        SendMessageW(m_window->hwnd(), WM_NEXTDLGCTL, WPARAM(m_hwnd), TRUE);
+    else
+        SetFocus(m_hwnd);
+}
+
+void Win32Control::command(int code)
+{
+    if (!m_events)
+        return;
+    switch (m_kind) {
+    case ControlKind::CommandButton:
+        if (code == BN_CLICKED)
+            m_events->clicked();
+        break;
+    case ControlKind::TextBox:
+        if (code == EN_CHANGE && !m_quiet)
+            m_events->edited(windowText(m_hwnd));
+        break;
+    case ControlKind::Label:
+        if (code == STN_DBLCLK)
+            m_events->doubleClicked();
+        break;
+    }
+}
+
+}
