@@ -4,7 +4,7 @@
 // Usage: morvaline_paste_bench [LENGTH...]   (default 20000 50000 100000 200000 1048576)
 
 #include "runtime/qt/testing_qt.h"
-#include "runtime/testing.h"
+#include "runtime/testing/testing.h"
 #include "wizard/fmorvaline.h"
 
 #include <QApplication>

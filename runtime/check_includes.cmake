@@ -1,7 +1,7 @@
 # Fails the configuration when a file of the rules or of the program includes a platform
 # header: those belong to the back ends alone.
 set(morvaline_platform_free
-  runtime/core runtime/testing runtime/forms.h runtime/property.h runtime/variant.h runtime/error.h runtime/testing.h
+  runtime/core runtime/testing runtime/forms.h runtime/property.h runtime/variant.h runtime/error.h
   runtime/host.h wizard sprites stop app/main.cpp)
 foreach(item ${morvaline_platform_free})
   set(path ${PROJECT_SOURCE_DIR}/${item})

@@ -6,7 +6,7 @@
 
 #include "runtime/core/clock.h"
 #include "runtime/core/runtime.h"
-#include "runtime/testing.h"
+#include "runtime/testing/testing.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "runtime/testing.h"
+#include "runtime/testing/testing.h"
 
 #include "runtime/core/control_impl.h"
 #include "runtime/core/form_impl.h"

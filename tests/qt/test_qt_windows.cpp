@@ -5,7 +5,7 @@
 #include "runtime/core/runtime.h"
 #include "runtime/qt/pictures.h"
 #include "runtime/qt/testing_qt.h"
-#include "runtime/testing.h"
+#include "runtime/testing/testing.h"
 #include "sprites/fimage.h"
 #include "sprites/fimage2.h"
 #include "stop/fin.h"
