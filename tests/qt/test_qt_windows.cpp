@@ -4,7 +4,7 @@
 #include "runtime/core/form_impl.h"
 #include "runtime/core/runtime.h"
 #include "runtime/qt/pictures.h"
-#include "runtime/qt/testing_qt.h"
+#include "runtime/testing/qt/testing_qt.h"
 #include "runtime/testing/testing.h"
 #include "sprites/fimage.h"
 #include "sprites/fimage2.h"

@@ -5,7 +5,7 @@
 #include "runtime/core/runtime.h"
 #include "runtime/testing/face.h"
 #include "runtime/qt/platform.h"
-#include "runtime/qt/testing_qt.h"
+#include "runtime/testing/qt/testing_qt.h"
 #include "runtime/qt/widgets.h"
 #include "runtime/testing/session.h"
 
