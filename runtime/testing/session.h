@@ -4,8 +4,8 @@
 // counted draws, the boxes seen and how the next one is answered, the windows shown and
 // hidden. Each back end's Session::State derives from it and adds its input and watchers.
 
-#include "runtime/core/clock.h"
 #include "runtime/core/runtime.h"
+#include "runtime/testing/manual_clock.h"
 #include "runtime/testing/testing.h"
 
 #include <functional>

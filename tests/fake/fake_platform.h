@@ -5,11 +5,11 @@
 // horizontal and vertical densities of its own, so that a rule that mixes up the two
 // axes or forgets the frame shows on Linux in the fast suite.
 
-#include "runtime/core/clock.h"
 #include "runtime/core/control_impl.h"
 #include "runtime/core/form_impl.h"
 #include "runtime/core/runtime.h"
 #include "runtime/core/platform.h"
+#include "runtime/testing/manual_clock.h"
 
 #include <memory>
 #include <string>
