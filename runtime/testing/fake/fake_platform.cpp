@@ -1,4 +1,4 @@
-#include "tests/fake/fake_platform.h"
+#include "runtime/testing/fake/fake_platform.h"
 
 #include "runtime/testing/random_sources.h"
 
