@@ -29,8 +29,8 @@ std::string text(const Rect& rect)
 
 // Control --------------------------------------------------------------------------------
 
-Control::Control(Platform& platform, const rt::detail::ControlTraits& traits, rt::detail::ControlEvents& events)
-    : platform(platform)
+Control::Control(Display& display, const rt::detail::ControlTraits& traits, rt::detail::ControlEvents& events)
+    : display(display)
     , traits(traits)
     , events(events)
     , text(traits.text)
@@ -41,36 +41,36 @@ Control::Control(Platform& platform, const rt::detail::ControlTraits& traits, rt
 
 void Control::setFocus()
 {
-    for (Window* window : platform.windows)
+    for (Window* window : display.windows)
         if (std::find(window->controls.begin(), window->controls.end(), this) != window->controls.end())
             window->focus = this;
 }
 
 // Window ---------------------------------------------------------------------------------
 
-Window::Window(Platform& platform, const rt::detail::WindowTraits& traits, rt::detail::WindowEvents& events)
-    : platform(platform)
+Window::Window(Display& display, const rt::detail::WindowTraits& traits, rt::detail::WindowEvents& events)
+    : display(display)
     , traits(traits)
     , events(events)
     , caption(traits.caption)
     , client(traits.client)
     , placed(traits.placed)
-    , framedNow(platform.desktop.frameToldBeforeMap)
+    , framedNow(display.desktop.frameToldBeforeMap)
 {
-    platform.windows.push_back(this);
-    platform.note("create " + ascii(caption) + " " + fake::text(client) + (placed ? " placed" : ""));
+    display.windows.push_back(this);
+    display.note("create " + ascii(caption) + " " + fake::text(client) + (placed ? " placed" : ""));
 }
 
 Window::~Window()
 {
-    std::erase(platform.windows, this);
-    platform.note("destroy " + ascii(caption));
+    std::erase(display.windows, this);
+    display.note("destroy " + ascii(caption));
 }
 
 void Window::setCaption(const String& value)
 {
     caption = value;
-    platform.note("caption " + ascii(value));
+    display.note("caption " + ascii(value));
 }
 
 void Window::setGeometry(const Rect& value, bool isPlaced)
@@ -78,7 +78,7 @@ void Window::setGeometry(const Rect& value, bool isPlaced)
     client = value;
     placed = isPlaced;
     places.push_back(outer());
-    platform.note("place " + ascii(caption) + " " + fake::text(client) + (placed ? " placed" : ""));
+    display.note("place " + ascii(caption) + " " + fake::text(client) + (placed ? " placed" : ""));
 }
 
 void Window::show()
@@ -87,27 +87,27 @@ void Window::show()
         return;
     shown = true;
     shows.push_back(outer());
-    platform.note("show " + ascii(caption) + " " + fake::text(outer()));
+    display.note("show " + ascii(caption) + " " + fake::text(outer()));
 }
 
 void Window::settle()
 {
     framedNow = true;
-    platform.note("framed " + ascii(caption));
+    display.note("framed " + ascii(caption));
     events.frameChanged();
 }
 
 void Window::mapFromOutside()
 {
     shown = true;
-    platform.note("mapped from outside " + ascii(caption));
+    display.note("mapped from outside " + ascii(caption));
     events.mapped();
 }
 
 void Window::hide()
 {
     shown = false;
-    platform.note("hide " + ascii(caption));
+    display.note("hide " + ascii(caption));
 }
 
 bool Window::framed() const
@@ -119,7 +119,7 @@ std::pair<int, int> Window::frameSize() const
 {
     if (!framed() || !framedNow)
         return { 0, 0 };
-    return platform.desktop.frame;
+    return display.desktop.frame;
 }
 
 bool Window::frameKnown() const
@@ -136,7 +136,7 @@ Rect Window::outer() const
 std::unique_ptr<rt::detail::ControlPeer> Window::createControl(const rt::detail::ControlTraits& traits,
     rt::detail::ControlEvents& events)
 {
-    auto control = std::make_unique<Control>(platform, traits, events);
+    auto control = std::make_unique<Control>(display, traits, events);
     controls.push_back(control.get());
     return control;
 }

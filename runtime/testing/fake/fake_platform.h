@@ -32,11 +32,27 @@ struct Desktop {
     char16_t separator = u'.';
 };
 
-class Platform;
+class Window;
+
+// What the fake platform and its windows share: the desktop, the windows on it and the log
+// of every call the fake gets.
+class Display {
+public:
+    explicit Display(Desktop desktop)
+        : desktop(desktop)
+    {
+    }
+
+    void note(const std::string& entry) { log.push_back(entry); }
+
+    Desktop desktop;
+    std::vector<std::string> log; // "create Morvaline", "place Morvaline 352,236 312x266", "show Morvaline"...
+    std::vector<Window*> windows;
+};
 
 class Control final : public rt::detail::ControlPeer {
 public:
-    Control(Platform& platform, const rt::detail::ControlTraits& traits, rt::detail::ControlEvents& events);
+    Control(Display& display, const rt::detail::ControlTraits& traits, rt::detail::ControlEvents& events);
 
     void setText(const String& shown) override { text = shown; }
     void setEnabled(bool value) override { enabled = value; }
@@ -54,7 +70,7 @@ public:
         events.edited(typed);
     }
 
-    Platform& platform;
+    Display& display;
     const rt::detail::ControlTraits traits;
     rt::detail::ControlEvents& events;
     String text;
@@ -64,7 +80,7 @@ public:
 
 class Window final : public rt::detail::WindowPeer {
 public:
-    Window(Platform& platform, const rt::detail::WindowTraits& traits, rt::detail::WindowEvents& events);
+    Window(Display& display, const rt::detail::WindowTraits& traits, rt::detail::WindowEvents& events);
     ~Window() override;
 
     void setCaption(const String& value) override;
@@ -89,7 +105,7 @@ public:
     Rect outer() const;
     bool framed() const;
 
-    Platform& platform;
+    Display& display;
     const rt::detail::WindowTraits traits;
     rt::detail::WindowEvents& events;
     String caption;
@@ -103,10 +119,10 @@ public:
     Control* focus = nullptr;
 };
 
-class Platform final : public rt::detail::Platform {
+class Platform final : public rt::detail::Platform, public Display {
 public:
     explicit Platform(Desktop desktop)
-        : desktop(desktop)
+        : Display(desktop)
     {
     }
 
@@ -122,14 +138,10 @@ public:
     int exec() override { return 0; }
     void quit(int status) override { note("quit " + std::to_string(status)); }
 
-    void note(const std::string& entry) { log.push_back(entry); }
     // The window of a form; null when it has none.
     static Window* windowOf(rt::Form& form);
     static Control* controlOf(rt::Control& control);
 
-    Desktop desktop;
-    std::vector<std::string> log; // "create Morvaline", "place Morvaline 352,236 312x266", "show Morvaline"...
-    std::vector<Window*> windows;
     int flushes = 0;
 };
 
