@@ -4,7 +4,7 @@
 
 #include "runtime/core/box_bounce.h"
 #include "runtime/forms.h"
-#include "runtime/testing/fake/fake_platform.h"
+#include "runtime/testing/fake/program.h"
 #include "sprites/fimage.h"
 #include "sprites/fimage2.h"
 #include "stop/fin.h"

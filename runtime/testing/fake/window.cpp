@@ -1,33 +1,10 @@
-#include "runtime/testing/fake/fake_platform.h"
+// The fake back end's windows and their controls, each call logged.
 
-#include "runtime/testing/random_sources.h"
+#include "runtime/testing/fake/window.h"
 
 #include <algorithm>
-#include <string>
 
 namespace fake {
-
-using rt::detail::Access;
-
-namespace {
-
-std::string ascii(const String& text)
-{
-    std::string out;
-    for (char16_t c : text)
-        out += c < 0x80 ? char(c) : '?';
-    return out;
-}
-
-}
-
-std::string text(const Rect& rect)
-{
-    return std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width) + "x"
-        + std::to_string(rect.height);
-}
-
-// Control --------------------------------------------------------------------------------
 
 Control::Control(Display& display, const rt::detail::ControlTraits& traits, rt::detail::ControlEvents& events)
     : display(display)
@@ -45,8 +22,6 @@ void Control::setFocus()
         if (std::find(window->controls.begin(), window->controls.end(), this) != window->controls.end())
             window->focus = this;
 }
-
-// Window ---------------------------------------------------------------------------------
 
 Window::Window(Display& display, const rt::detail::WindowTraits& traits, rt::detail::WindowEvents& events)
     : display(display)
@@ -142,59 +117,5 @@ std::unique_ptr<rt::detail::ControlPeer> Window::createControl(const rt::detail:
 }
 
 void Window::setTabOrder(const std::vector<rt::detail::ControlPeer*>&) { }
-
-// Platform -------------------------------------------------------------------------------
-
-std::unique_ptr<rt::detail::WindowPeer> Platform::createWindow(const rt::detail::WindowTraits& traits,
-    rt::detail::WindowEvents& events)
-{
-    return std::make_unique<Window>(*this, traits, events);
-}
-
-void Platform::messageBox(const String& title, const String& text, rt::detail::BoxIcon, rt::detail::WindowPeer*)
-{
-    note("box " + ascii(title) + ": " + ascii(text));
-}
-
-Window* Platform::windowOf(rt::Form& form)
-{
-    return dynamic_cast<Window*>(Access::impl(form).peer.get());
-}
-
-Control* Platform::controlOf(rt::Control& control)
-{
-    return dynamic_cast<Control*>(Access::impl(control).peer.get());
-}
-
-// Program --------------------------------------------------------------------------------
-
-Program::Program(Desktop desktop, std::vector<float> random)
-    : Program(std::move(random), std::make_unique<Platform>(desktop), std::make_unique<rt::detail::ManualClock>())
-{
-}
-
-Program::Program(std::vector<float> random, std::unique_ptr<Platform> ownPlatform,
-    std::unique_ptr<rt::detail::ManualClock> ownClock)
-    : platform(*ownPlatform)
-    , clock(*ownClock)
-{
-    std::unique_ptr<rt::detail::RandomSource> source;
-    if (random.empty())
-        source = std::make_unique<rt::detail::CountingRandom>(draws);
-    else
-        source = std::make_unique<rt::detail::ScriptedRandom>(std::move(random), draws);
-    m_runtime = std::make_unique<rt::detail::Runtime>(rt::detail::Runtime::Options {
-        .platform = std::move(ownPlatform),
-        .clock = std::move(ownClock),
-        .random = std::move(source),
-    });
-}
-
-Program::~Program() = default;
-
-void Program::advance(int64_t milliseconds)
-{
-    clock.advance(milliseconds, [this] { return m_runtime->ended(); });
-}
 
 }
