@@ -3,8 +3,8 @@
 // summary until the message area has painted it, and then the time one more key takes.
 // Usage: morvaline_paste_bench [LENGTH...]   (default 20000 50000 100000 200000 1048576)
 
-#include "runtime/qt/testing_qt.h"
-#include "runtime/testing.h"
+#include "runtime/testing/qt/testing_qt.h"
+#include "runtime/testing/testing.h"
 #include "wizard/fmorvaline.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // moving only as the buttons allow, the Next button enabled exactly for a non-empty input,
 // the summary built from what was typed, counts within 0..50, a launch with as many
 // windows as asked. Any violation traps.
-#include "runtime/testing.h"
+#include "runtime/testing/testing.h"
 #include "stop/fin.h"
 #include "wizard/fmorvaline.h"
 

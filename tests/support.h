@@ -3,7 +3,7 @@
 // What several behaviour tests share: the wizard's summary, a driver that walks the
 // wizard as a user would, a recorder of the windows shown, and text for messages.
 
-#include "runtime/testing.h"
+#include "runtime/testing/testing.h"
 #include "sprites/fimage.h"
 #include "sprites/fimage2.h"
 #include "wizard/fmorvaline.h"

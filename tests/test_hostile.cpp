@@ -1,7 +1,7 @@
 // Hostile input at the wizard: huge, odd and malformed names. Each must reach the summary
 // as the steps' rules say, and none may end the program. (Odd counts are in the count
 // table of test_wizard.cpp.)
-#include "runtime/testing.h"
+#include "runtime/testing/testing.h"
 #include "tests/support.h"
 #include "wizard/fmorvaline.h"
 

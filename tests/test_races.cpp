@@ -2,7 +2,7 @@
 // a fast triple-click, keys typed while the machine is busy. A window that the program
 // has hidden or unloaded receives none of it, even what was queued before it was hidden.
 
-#include "runtime/testing.h"
+#include "runtime/testing/testing.h"
 #include "sprites/fimage.h"
 #include "stop/fin.h"
 #include "tests/support.h"

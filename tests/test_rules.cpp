@@ -1,13 +1,13 @@
-// The layer's rules on a back end of no platform (tests/fake/): a screen whose horizontal
-// and vertical densities differ, and a frame wider at the top than at the sides, so that
-// a rule that takes one axis for the other, or forgets the frame, shows here.
+// The layer's rules on a back end of no platform (runtime/testing/fake/): a screen whose
+// horizontal and vertical densities differ, and a frame wider at the top than at the sides,
+// so that a rule that takes one axis for the other, or forgets the frame, shows here.
 
 #include "runtime/core/box_bounce.h"
 #include "runtime/forms.h"
+#include "runtime/testing/fake/program.h"
 #include "sprites/fimage.h"
 #include "sprites/fimage2.h"
 #include "stop/fin.h"
-#include "tests/fake/fake_platform.h"
 #include "wizard/fmorvaline.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "runtime/forms.h"
-#include "runtime/testing.h"
+#include "runtime/testing/testing.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // wizard, then hours of simulated time with the pointer touching windows at random.
 // The suite runs one simulated hour; soak_day, run by tools/soak.sh, is this file built
 // with MORVALINE_SOAK_HOURS=24 for the full day.
-#include "runtime/testing.h"
+#include "runtime/testing/testing.h"
 #include "sprites/fimage.h"
 #include "sprites/fimage2.h"
 #include "tests/support.h"

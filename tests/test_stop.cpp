@@ -1,4 +1,4 @@
-#include "runtime/testing.h"
+#include "runtime/testing/testing.h"
 #include "sprites/fimage.h"
 #include "sprites/fimage2.h"
 #include "stop/fin.h"

@@ -1,8 +1,8 @@
 // The timer table of the layer's clocks: which tick fires first, and the grid of
 // deadlines. Plain C++: the same test on every build.
 
-#include "runtime/core/clock.h"
 #include "runtime/core/timer_table.h"
+#include "runtime/testing/manual_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "runtime/testing.h"
+#include "runtime/testing/testing.h"
 #include "tests/support.h"
 #include "wizard/fmorvaline.h"
 

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "runtime/core/timer_table.h"
-
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 
 namespace rt::detail {
 
@@ -24,27 +21,6 @@ public:
     virtual void start(TimerSlot& slot, int32_t interval) = 0;
     virtual void stop(TimerSlot& slot) = 0;
     virtual void forget(TimerSlot& slot) = 0;
-};
-
-// A clock that moves only when told; advancing fires every due tick in time order,
-// one at a time, ties in the slots' creation order: the Windows clock's timer table,
-// read at the time of each tick.
-class ManualClock final : public Clock {
-public:
-    void start(TimerSlot& slot, int32_t interval) override;
-    void stop(TimerSlot& slot) override;
-    void forget(TimerSlot& slot) override;
-
-    int64_t now() const { return m_now; }
-    // Stops early when halted() says so (the program has ended).
-    void advance(int64_t milliseconds, const std::function<bool()>& halted);
-
-private:
-    TimerTable::Id idOf(TimerSlot& slot);
-
-    int64_t m_now = 0;
-    TimerTable m_table;
-    std::unordered_map<TimerSlot*, TimerTable::Id> m_ids;
 };
 
 }

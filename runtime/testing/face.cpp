@@ -1,3 +1,5 @@
+// What every back end's test face does alike with a message box and with queued input.
+
 #include "runtime/testing/face.h"
 
 namespace rt::testing {

@@ -1,3 +1,5 @@
+// The random sources of the test face: a scripted sequence and the default one, counted.
+
 #include "runtime/testing/random_sources.h"
 
 #include "runtime/error.h"

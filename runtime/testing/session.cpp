@@ -1,3 +1,5 @@
+// The session's part that is the same on every back end: the run time, its clock, its draws and boxes.
+
 #include "runtime/testing/session.h"
 
 #include "runtime/core/control_impl.h"

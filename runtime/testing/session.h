@@ -2,11 +2,12 @@
 
 // What the test face keeps alike on every back end: the run time on a manual clock with
 // counted draws, the boxes seen and how the next one is answered, the windows shown and
-// hidden. Each back end's Session::State derives from it and adds its input and watchers.
+// hidden. Each back end's Session::State derives from it and owns its input, its box
+// answerer and its window watcher.
 
-#include "runtime/core/clock.h"
 #include "runtime/core/runtime.h"
-#include "runtime/testing.h"
+#include "runtime/testing/manual_clock.h"
+#include "runtime/testing/testing.h"
 
 #include <functional>
 #include <memory>

@@ -2,7 +2,7 @@
 // gets WM_DISPLAYCHANGE with the new size. The layer reads the screen's size once and
 // again only then, so Screen and the loukoums' wrapping follow the new size.
 
-#include "runtime/testing.h"
+#include "runtime/testing/testing.h"
 #include "sprites/fimage2.h"
 
 #include <windows.h>

@@ -1,5 +1,5 @@
 // The test runner's entry on every back end: the back end set up, then GoogleTest.
-#include "runtime/testing.h"
+#include "runtime/testing/testing.h"
 
 #include <gtest/gtest.h>
 

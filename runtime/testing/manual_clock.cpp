@@ -1,4 +1,5 @@
-#include "runtime/core/clock.h"
+// The tests' clock: its timers on a table, fired in time order as it is advanced.
+#include "runtime/testing/manual_clock.h"
 
 #include <algorithm>
 

@@ -1,0 +1,32 @@
+// The fake back end's platform: its windows made, its boxes logged.
+
+#include "runtime/testing/fake/platform.h"
+
+#include "runtime/core/runtime.h"
+
+namespace fake {
+
+using rt::detail::Access;
+
+std::unique_ptr<rt::detail::WindowPeer> Platform::createWindow(const rt::detail::WindowTraits& traits,
+    rt::detail::WindowEvents& events)
+{
+    return std::make_unique<Window>(*this, traits, events);
+}
+
+void Platform::messageBox(const String& title, const String& text, rt::detail::BoxIcon, rt::detail::WindowPeer*)
+{
+    note("box " + ascii(title) + ": " + ascii(text));
+}
+
+Window* Platform::windowOf(rt::Form& form)
+{
+    return dynamic_cast<Window*>(Access::impl(form).peer.get());
+}
+
+Control* Platform::controlOf(rt::Control& control)
+{
+    return dynamic_cast<Control*>(Access::impl(control).peer.get());
+}
+
+}
