@@ -48,5 +48,9 @@ add_test(NAME package_windows
 add_test(NAME package_lock
   COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/lock.sh" "${PROJECT_SOURCE_DIR}")
 
-set_tests_properties(package_deb package_lintian package_contents package_windows package_reproducible package_lock package_no_test_code PROPERTIES
-  LABELS package)
+# What the program answers on a terminal, with no display.
+add_test(NAME package_command_line
+  COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/command_line.sh" $<TARGET_FILE:morvaline> "${PROJECT_VERSION}")
+
+set_tests_properties(package_deb package_lintian package_contents package_windows package_reproducible package_lock package_no_test_code
+  package_command_line PROPERTIES LABELS package)
