@@ -54,7 +54,8 @@ fi
 if ((windows)); then
   if [ -f "$root/tools/build-windows.sh" ]; then
     rm -f "$dist/morvaline.exe" "$dist/morvaline.exe.sha256"
-    bash "$root/tools/build-windows.sh"
+    # The program alone: the tests and benchmarks of that build are not downloaded.
+    bash "$root/tools/build-windows.sh" morvaline
     exe="$root/build-windows/app/morvaline.exe"
     [ -f "$exe" ] || { echo "tools/build-windows.sh did not make $exe" >&2; exit 1; }
     # Without its symbols: 0.4 MB to download instead of 1.1 MB; the resources stay.
