@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package built again by tools/package.sh, in another build folder, is the
-# same file as the one given, byte for byte, and its build prints no compiler warning.
+# same file as the one given, byte for byte; its build prints no compiler warning, and
+# the script says the package's size.
 # Usage: reproducible.sh path/to/repository path/to/morvaline_VERSION_ARCH.deb scratch-folder
 set -u
 root=${1:?usage: reproducible.sh repository package.deb folder}
@@ -21,5 +22,7 @@ if ! cmp "$deb" "$second"; then
     diff <(dpkg-deb -I "$deb") <(dpkg-deb -I "$second") >&2
     exit 1
 fi
+grep -qF "Debian package: $second, $(stat -c %s "$second") bytes" "$again.log" ||
+    { echo "FAIL: tools/package.sh does not say the package's size: $(grep -F 'Debian package' "$again.log")" >&2; exit 1; }
 rm -rf "$again"
 echo "PASS: package reproducible"

@@ -44,6 +44,9 @@ out=$(bash "$root/tools/package.sh" --windows 2>&1) || fail "with a build script
 symbols() { x86_64-w64-mingw32-objdump -t "$1" | grep -c '^\[ *[0-9]'; }
 built=$root/build-windows/app/morvaline.exe
 (($(symbols "$built") > 0)) || fail "the stand-in program has no symbols to strip"
+# The sizes it says, where a reader finds them.
+grep -qF "$root/dist/morvaline.exe, $(stat -c %s "$root/dist/morvaline.exe") bytes ($(stat -c %s "$built") before stripping)" <<<"$out" ||
+    fail "it does not say the program's size, stripped and before: $out"
 # A second later: the time stamp in the program's header is not the time of the strip.
 sleep 1
 mkdir -p "$tmp/stripped" && x86_64-w64-mingw32-strip -o "$tmp/stripped/morvaline.exe" "$built"
