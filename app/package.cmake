@@ -7,21 +7,15 @@ include(GNUInstallDirs)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME morvaline)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-# CPack puts the summary first, as the synopsis line.
+# CPack puts the summary first, as the synopsis line. The description is in English, as
+# Debian's fields are: a field holds one language (the French one is in the AppStream data).
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop amusement dressed as an installation wizard")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Morvaline is a small desktop amusement with a French interface, dressed as
 the installation wizard of a new program. It asks a name, a number of penguins
 and a number of loukoums, then lets borderless picture windows take over the
 screen: penguins jump about, loukoums drift and come back from the opposite
 edge. Double-click the tiny “Arrêter ça !” window in the top-left corner to
-stop.
-
-Morvaline est un petit programme d'amusement, en français, déguisé en
-assistant d'installation d'un nouveau logiciel. Il demande un nom, un nombre
-de pingouins et un nombre de loukoums, puis de petites fenêtres sans bord
-envahissent l'écran : les pingouins sautent çà et là, les loukoums dérivent et
-reviennent par le bord opposé. Double-cliquez sur la petite fenêtre
-« Arrêter ça ! » en haut à gauche pour arrêter.")
+stop.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Morvaline developers <morvaline@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

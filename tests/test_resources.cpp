@@ -469,6 +469,33 @@ TEST_P(CompiledResources, ManifestAndPicturesAreTheirFiles) {
   }
 }
 
+// Unless the manifest says that the program runs with the rights of whoever starts it,
+// Windows takes a program dressed as an installation wizard for one that wants to be
+// elevated, and asks for an administrator's consent before it starts.
+TEST_P(CompiledResources, ManifestRunsTheProgramAsInvoker) {
+  const Resource* res = findResource(kRtManifest, 1);
+  ASSERT_NE(res, nullptr);
+  const std::string manifest(res->data.begin(), res->data.end());
+  const std::size_t begin = manifest.find("<trustInfo");
+  const std::size_t end = manifest.find("</trustInfo>");
+  ASSERT_NE(begin, std::string::npos) << "no trustInfo in the manifest";
+  ASSERT_NE(end, std::string::npos) << "trustInfo is not closed";
+  EXPECT_EQ(manifest.find("<trustInfo", begin + 1), std::string::npos) << "trustInfo twice";
+  // The element as it is written, with the white space between its tags left out.
+  std::string trustInfo;
+  bool betweenTags = false;
+  for (char c : manifest.substr(begin, end + 12 - begin)) {
+    if (c == '>') betweenTags = true;
+    else if (c == '<') betweenTags = false;
+    else if (betweenTags && (c == ' ' || c == '\n' || c == '\r' || c == '\t')) continue;
+    trustInfo += c;
+  }
+  EXPECT_EQ(trustInfo,
+            "<trustInfo xmlns=\"urn:schemas-microsoft-com:asm.v3\"><security><requestedPrivileges>"
+            "<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"
+            "</requestedPrivileges></security></trustInfo>");
+}
+
 TEST_P(CompiledResources, IconGroupOneHoldsOneEntryForImage30001) {
   const Resource* group = findResource(kRtGroupIcon, 1);
   ASSERT_NE(group, nullptr);

@@ -276,10 +276,10 @@ TEST(WizardCounts, EachTypedCountGivesTheFigureOfItsStepsRules)
         { u"١٢", u"0", u"0" }, // Arabic-Indic digits: Val reads ASCII digits only
         { u"۱۲", u"0", u"0" }, // Extended Arabic-Indic
         { u"１２", u"0", u"0" }, // fullwidth
-        { u"1" + String(399, u'0'), u"50", u"50" }, // 400 digits, beyond a double
+        { String(u"1").append(399, u'0'), u"50", u"50" }, // 400 digits, beyond a double
         { String(398, u'0') + u"12", u"12", u"12" }, // 400 digits, leading zeros
-        { u"0." + String(299, u'0') + u"1", u"1E-300", u"0" }, // a fraction kept as it is
-        { u"-" + String(399, u'9'), u"0", u"0" },
+        { String(u"0.").append(299, u'0') + u"1", u"1E-300", u"0" }, // a fraction kept as it is
+        { String(u"-").append(399, u'9'), u"0", u"0" },
     };
     std::set<std::pair<String, String>> ran;
     for (const CountCase& c : cases) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the Windows build lacks, then cross-builds the Windows program and its
 # tests with mingw-w64 into build-windows/ (override with MORVALINE_WINDOWS_BUILD).
-# Sourced by test-windows.sh; safe to run again.
+# Run with target names, it builds only those (tools/package.sh: morvaline).
+# Sourced by test-windows.sh, whose arguments are ctest's; safe to run again.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -20,4 +21,8 @@ install_missing "${windows_packages[@]}"
 
 # The windows preset: the toolchain file cmake/mingw-w64.cmake, a release build.
 (cd "$root" && cmake --preset windows -B "$windows_build" >/dev/null)
-cmake --build "$windows_build" -j "${MORVALINE_JOBS:-$(nproc)}"
+windows_build_options=(-j "${MORVALINE_JOBS:-$(nproc)}")
+if [ "${BASH_SOURCE[0]}" = "$0" ] && (($#)); then
+  windows_build_options+=(--target "$@")
+fi
+cmake --build "$windows_build" "${windows_build_options[@]}"

@@ -48,20 +48,22 @@ if ((deb)); then
   debs=("$build"/cpack/morvaline_*.deb)
   ((${#debs[@]} == 1)) || { echo "cpack made ${#debs[@]} packages, expected one" >&2; exit 1; }
   cp "${debs[0]}" "$dist/"
-  echo "Debian package: $dist/$(basename "${debs[0]}")"
+  echo "Debian package: $dist/$(basename "${debs[0]}"), $(stat -c %s "${debs[0]}") bytes"
 fi
 
 if ((windows)); then
   if [ -f "$root/tools/build-windows.sh" ]; then
     rm -f "$dist/morvaline.exe" "$dist/morvaline.exe.sha256"
-    bash "$root/tools/build-windows.sh"
+    # The program alone: the tests and benchmarks of that build are not downloaded.
+    bash "$root/tools/build-windows.sh" morvaline
     exe="$root/build-windows/app/morvaline.exe"
     [ -f "$exe" ] || { echo "tools/build-windows.sh did not make $exe" >&2; exit 1; }
-    # Without its symbols: 0.4 MB to download instead of 1.1 MB; the resources stay.
+    # Without its symbols, less than half the size to download; the resources stay.
     x86_64-w64-mingw32-strip -o "$dist/morvaline.exe" "$exe"
     # Checked with: sha256sum -c morvaline.exe.sha256, in the folder of both.
     (cd "$dist" && sha256sum morvaline.exe >morvaline.exe.sha256)
-    echo "Windows program: $dist/morvaline.exe, checksum in $dist/morvaline.exe.sha256"
+    echo "Windows program: $dist/morvaline.exe, $(stat -c %s "$dist/morvaline.exe") bytes" \
+      "($(stat -c %s "$exe") before stripping), checksum in $dist/morvaline.exe.sha256"
   else
     echo "Windows download skipped: there is no tools/build-windows.sh in this tree."
   fi

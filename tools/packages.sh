@@ -34,23 +34,37 @@ install_missing() {
   apt_get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# apt_get ARGUMENTS...: apt-get, through sudo when not root, waiting while another program
-# holds the package manager's lock (on a fresh desktop the updates run at first login).
+# apt_get ARGUMENTS...: apt-get, through sudo when not root, waiting up to
+# MORVALINE_LOCK_WAIT seconds (30 min) while another program holds the package manager's
+# lock, as on a fresh desktop whose updates run at first login: apt-get itself waits for
+# the dpkg lock when told to; apt-get update does not wait for the lock of the package
+# lists, so that one is waited for here.
 apt_get() {
-  local sudo="" errors status waited=0 limit=${MORVALINE_LOCK_WAIT:-1800} pause=${MORVALINE_LOCK_PAUSE:-10}
+  local sudo="" lock="" start=$SECONDS limit=${MORVALINE_LOCK_WAIT:-1800} pause=${MORVALINE_LOCK_PAUSE:-2}
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  errors=$(mktemp)
-  while :; do
-    status=0
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get "$@" 2>"$errors" || status=$?
-    if ((status != 0)) && ((waited < limit)) && grep -qiE 'could not (get|open) lock|unable to acquire|lock-frontend|another process using it' "$errors"; then
-      ((waited == 0)) && echo "Another program holds the package manager's lock; waiting for it (up to $((limit / 60)) min)."
-      sleep "$pause"
-      waited=$((waited + pause))
-      continue
+  local lists="" status=""
+  eval "$(apt-config shell lists Dir::State::Lists/d status Dir::State::status/f 2>/dev/null)"
+  if [ "$1" = update ]; then
+    [ -z "$lists" ] || lock=${lists%/}/lock
+  else
+    [ -z "$status" ] || lock=$(dirname "$status")/lock-frontend
+  fi
+  if [ -n "$lock" ] && lock_held "$lock"; then
+    echo "Another program holds the package manager's lock; waiting for it (up to $((limit / 60)) min)."
+    if [ "$1" = update ]; then
+      while lock_held "$lock" && ((SECONDS - start < limit)); do sleep "$pause"; done
     fi
-    cat "$errors" >&2
-    rm -f "$errors"
-    return "$status"
-  done
+  fi
+  local left=$((limit - (SECONDS - start)))
+  ((left > 0)) || left=0
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$left" "$@"
+}
+
+# lock_held FILE: whether a program holds a lock on FILE, as the kernel's table of locks
+# shows it: /proc/locks names a file by its device (major:minor, in hexadecimal) and inode.
+lock_held() {
+  local device inode id
+  read -r device inode < <(stat -L -c '%d %i' "$1" 2>/dev/null) || return 1
+  printf -v id '%02x:%02x:%s' $(((device >> 8) & 0xfff)) $(((device & 0xff) | ((device >> 12) & 0xfff00))) "$inode"
+  grep -qE "(^| )$id( |\$)" /proc/locks 2>/dev/null
 }

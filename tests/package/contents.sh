@@ -18,10 +18,12 @@ for check in "Package morvaline" "Version $version" "Section games" "Priority op
     [ "$got" = "$want" ] || fail "$name is '$got', expected '$want'"
 done
 
-# The long description tells it in English and in French.
+# The long description tells it in English, in one language as Debian's fields are (the
+# French one is the AppStream data's): none of French's commonest words in it.
 description=$(field Description)
 grep -q '^ Morvaline is a small desktop amusement' <<<"$description" || fail "no English description"
-grep -q '^ Morvaline est un petit programme' <<<"$description" || fail "no French description"
+french=$(grep -owiE '(est|les|des|une|pour|dans|sur|et|de|du|la|le|un)' <<<"$description" | sort -u | tr '\n' ' ')
+[ -z "$french" ] || fail "the description is not in English alone: it has $french"
 
 # Depends is what dpkg-shlibdeps makes of the packaged program, the controls' font and
 # procps (pkill, for the desktop entry's Stop action), nothing more or less.
@@ -103,6 +105,10 @@ fi
 entry=$tmp/root/usr/share/applications/morvaline.desktop
 for key in Comment 'Comment\[fr\]' GenericName 'GenericName\[fr\]'; do
     grep -qE "^$key=." "$entry" || fail "the desktop entry has no $key"
+done
+# The words a search of the desktop finds it by: English, and French on a French desktop.
+for line in 'Keywords=penguin;loukoum;wizard;installation;' 'Keywords[fr]=pingouin;loukoum;assistant;installation;'; do
+    grep -qxF "$line" "$entry" || fail "the desktop entry has not $line: $(grep '^Keywords' "$entry" | tr '\n' ' ')"
 done
 grep -qx 'Actions=stop;' "$entry" && grep -qx '\[Desktop Action stop\]' "$entry" ||
     fail "the desktop entry has no Stop action"

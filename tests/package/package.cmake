@@ -48,5 +48,12 @@ add_test(NAME package_windows
 add_test(NAME package_lock
   COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/lock.sh" "${PROJECT_SOURCE_DIR}")
 
-set_tests_properties(package_deb package_lintian package_contents package_windows package_reproducible package_lock package_no_test_code PROPERTIES
-  LABELS package)
+# What tools/run.sh suggests where there is no display.
+add_test(NAME package_run_no_display
+  COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/no_display.sh" "${PROJECT_SOURCE_DIR}")
+# What the program answers on a terminal, with no display.
+add_test(NAME package_command_line
+  COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/command_line.sh" $<TARGET_FILE:morvaline> "${PROJECT_VERSION}")
+
+set_tests_properties(package_deb package_lintian package_contents package_windows package_reproducible package_lock package_no_test_code
+  package_command_line package_run_no_display PROPERTIES LABELS package)

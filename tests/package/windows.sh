@@ -3,8 +3,8 @@
 # tools/build-windows.sh it says in one line that it skips it and writes nothing; with
 # one (here a stand-in that links a tiny Windows program with symbols where the real build
 # puts the program) it puts the program, stripped of its symbols, into dist/ beside a
-# checksum that sha256sum -c accepts, the same whenever it is made; and a failing build
-# fails it.
+# checksum that sha256sum -c accepts, the same whenever it is made; the project's own
+# build script builds the program alone for it; and a failing build fails it.
 # Usage: windows.sh path/to/repository
 set -u
 source_root=${1:?usage: windows.sh path/to/repository}
@@ -44,6 +44,9 @@ out=$(bash "$root/tools/package.sh" --windows 2>&1) || fail "with a build script
 symbols() { x86_64-w64-mingw32-objdump -t "$1" | grep -c '^\[ *[0-9]'; }
 built=$root/build-windows/app/morvaline.exe
 (($(symbols "$built") > 0)) || fail "the stand-in program has no symbols to strip"
+# The sizes it says, where a reader finds them.
+grep -qF "$root/dist/morvaline.exe, $(stat -c %s "$root/dist/morvaline.exe") bytes ($(stat -c %s "$built") before stripping)" <<<"$out" ||
+    fail "it does not say the program's size, stripped and before: $out"
 # A second later: the time stamp in the program's header is not the time of the strip.
 sleep 1
 mkdir -p "$tmp/stripped" && x86_64-w64-mingw32-strip -o "$tmp/stripped/morvaline.exe" "$built"
@@ -53,6 +56,28 @@ cmp -s "$tmp/stripped/morvaline.exe" "$root/dist/morvaline.exe" ||
 (cd "$root/dist" && sha256sum --quiet -c morvaline.exe.sha256) || fail "sha256sum -c rejects dist/morvaline.exe.sha256"
 [ "$(cat "$root/dist/morvaline.exe.sha256")" = "$(cd "$tmp/stripped" && sha256sum morvaline.exe)" ] ||
     fail "the checksum file is not the program's: $(cat "$root/dist/morvaline.exe.sha256")"
+
+# The project's own build script, with stand-ins for the packages' check and for cmake:
+# the download builds the program alone, none of the tests and benchmarks beside it.
+root=$(tree real) || exit 1
+cp "$source_root/tools/build-windows.sh" "$root/tools/"
+mkdir "$tmp/bin"
+printf '#!/bin/sh\necho "install ok installed"\n' >"$tmp/bin/dpkg-query"
+cat >"$tmp/bin/cmake" <<'EOF'
+#!/bin/sh
+echo "$*" >>"$CALLS"
+[ "$1" = --build ] || exit 0
+mkdir -p "$2/app"
+printf '.globl start\nstart:\n  ret\n' | x86_64-w64-mingw32-as -o "$2/app/start.o"
+x86_64-w64-mingw32-ld -e start -o "$2/app/morvaline.exe" "$2/app/start.o"
+EOF
+chmod +x "$tmp/bin/"*
+out=$(PATH="$tmp/bin:$PATH" CALLS=$tmp/cmake-calls bash "$root/tools/package.sh" --windows 2>&1) ||
+    fail "with tools/build-windows.sh: status $?: $out"
+builds=$(grep '^--build ' "$tmp/cmake-calls")
+[ "$(grep -c . <<<"$builds")" = 1 ] && grep -qE -- ' --target morvaline$' <<<"$builds" ||
+    fail "tools/build-windows.sh does not build the program alone for the download: cmake $(tr '\n' ';' <"$tmp/cmake-calls")"
+[ -f "$root/dist/morvaline.exe" ] || fail "with tools/build-windows.sh, no dist/morvaline.exe"
 
 # A build script that fails, or makes no program: no download, and a failure.
 n=0
