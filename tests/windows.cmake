@@ -21,9 +21,9 @@ function(morvaline_windows_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 ${MORVALINE_TEST_PROPERTIES})
 endfunction()
 
-morvaline_windows_test(test_conversions test_conversions.cpp)
+morvaline_windows_test(test_conversions core/test_conversions.cpp)
 target_link_libraries(test_conversions PRIVATE morvaline_core GTest::gtest_main)
-morvaline_windows_test(test_core test_timer_table.cpp test_gif.cpp)
+morvaline_windows_test(test_core core/test_timer_table.cpp core/test_gif.cpp)
 target_link_libraries(test_core PRIVATE morvaline_core GTest::gtest_main)
 
 # The rules on the fake back end, as on Linux.
