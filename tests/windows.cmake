@@ -27,11 +27,12 @@ morvaline_windows_test(test_core core/test_timer_table.cpp core/test_gif.cpp)
 target_link_libraries(test_core PRIVATE morvaline_core GTest::gtest_main)
 
 # The rules on the fake back end, as on Linux.
-morvaline_windows_test(test_rules test_rules.cpp fake/fake_platform.cpp ${PROJECT_SOURCE_DIR}/runtime/testing/random_sources.cpp
+morvaline_windows_test(test_rules_on_fake_backend rules/test_rules_on_fake_backend.cpp
+  fake/fake_platform.cpp ${PROJECT_SOURCE_DIR}/runtime/testing/random_sources.cpp
   ${PROJECT_SOURCE_DIR}/wizard/fmorvaline.cpp ${PROJECT_SOURCE_DIR}/stop/fin.cpp
   ${PROJECT_SOURCE_DIR}/sprites/fimage.cpp ${PROJECT_SOURCE_DIR}/sprites/fimage2.cpp
   ${PROJECT_SOURCE_DIR}/sprites/jump.cpp)
-target_link_libraries(test_rules PRIVATE morvaline_core GTest::gtest_main)
+target_link_libraries(test_rules_on_fake_backend PRIVATE morvaline_core GTest::gtest_main)
 
 # The behaviour tests, the same files as on Linux, through the Win32 side of the test
 # face on Wine's headless driver: one at a time, since the programs of one Wine share its
