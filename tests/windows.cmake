@@ -38,7 +38,9 @@ target_link_libraries(test_rules_on_fake_backend PRIVATE morvaline_core GTest::g
 # face on Wine's headless driver: one at a time, since the programs of one Wine share its
 # foreground window. Not the soak: it reads the memory it uses from Linux's /proc.
 set(MORVALINE_TEST_PROPERTIES RUN_SERIAL TRUE)
-foreach(name test_runtime test_wizard test_sprites test_stop test_launch test_races)
+morvaline_windows_test(test_layer_on_real_backend layer/test_layer_on_real_backend.cpp)
+target_link_libraries(test_layer_on_real_backend PRIVATE morvaline_testing_main morvaline_wizard)
+foreach(name test_wizard test_sprites test_stop test_launch test_races)
   morvaline_windows_test(${name} ${name}.cpp)
   target_link_libraries(${name} PRIVATE morvaline_testing_main morvaline_wizard)
 endforeach()
