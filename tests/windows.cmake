@@ -41,7 +41,7 @@ set(MORVALINE_TEST_PROPERTIES RUN_SERIAL TRUE)
 morvaline_windows_test(test_layer_on_real_backend layer/test_layer_on_real_backend.cpp)
 target_link_libraries(test_layer_on_real_backend PRIVATE morvaline_testing_main morvaline_wizard)
 foreach(name test_wizard test_sprites test_stop test_launch test_races)
-  morvaline_windows_test(${name} ${name}.cpp)
+  morvaline_windows_test(${name} program/${name}.cpp)
   target_link_libraries(${name} PRIVATE morvaline_testing_main morvaline_wizard)
 endforeach()
 # A display change as Windows announces it, seen by Screen and by the sprites.
@@ -50,7 +50,7 @@ target_link_libraries(test_display PRIVATE morvaline_testing_main morvaline_spri
 # Of the hostile names, not those that Windows itself keeps out of a one-line box: the
 # clipboard's text ends at a NUL, and the box pastes up to the first line break; nor the
 # megabyte paste, which Wine's edit control takes minutes over.
-add_executable(test_hostile test_hostile.cpp)
+add_executable(test_hostile program/test_hostile.cpp)
 target_include_directories(test_hostile PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(test_hostile PRIVATE morvaline_testing_main morvaline_wizard)
 gtest_discover_tests(test_hostile DISCOVERY_TIMEOUT 60
