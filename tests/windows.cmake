@@ -84,7 +84,7 @@ add_dependencies(test_resources morvaline)
 # What the program imports: Windows' own DLLs only.
 add_test(NAME morvaline_imports
   COMMAND "${CMAKE_COMMAND}" "-DOBJDUMP=${CMAKE_OBJDUMP}" "-DEXE=$<TARGET_FILE:morvaline>"
-          -P "${CMAKE_CURRENT_SOURCE_DIR}/check_imports.cmake")
+          -P "${CMAKE_CURRENT_SOURCE_DIR}/build/check_imports.cmake")
 
 # Desktop tests of the program under Wine on a private Xvfb desktop with openbox, the
 # same scripts as the Linux program's (tests/e2e/lib.sh boots a Wine for a .exe). Not
