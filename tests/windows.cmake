@@ -77,7 +77,7 @@ set_source_files_properties("${PROJECT_SOURCE_DIR}/app/morvaline.rc" PROPERTIES
 set_source_files_properties("${test_rci}" PROPERTIES HEADER_FILE_ONLY ON)
 
 # The resources read back from the .res file and from the program itself.
-include(resources.cmake)
+include(assets/resources.cmake)
 target_compile_definitions(test_resources PRIVATE "MORVALINE_EXE_FILE=\"$<TARGET_FILE:morvaline>\"")
 add_dependencies(test_resources morvaline)
 

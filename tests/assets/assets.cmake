@@ -1,5 +1,5 @@
 # Stored forms of the sprite pictures and the program icon; plain C++, no Qt.
-add_executable(test_assets test_assets.cpp)
+add_executable(test_assets ${CMAKE_CURRENT_LIST_DIR}/test_assets.cpp)
 target_link_libraries(test_assets PRIVATE GTest::gtest_main)
 target_include_directories(test_assets PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(test_assets PRIVATE MORVALINE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
