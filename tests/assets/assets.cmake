@@ -8,4 +8,4 @@ gtest_discover_tests(test_assets)
 # The committed pictures are what tools/draw_pictures.py draws, and the larger icons the
 # 32 px art enlarged without blur.
 add_test(NAME pictures_drawn
-  COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/pictures.sh" "${PROJECT_SOURCE_DIR}")
+  COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/check-pictures.sh" "${PROJECT_SOURCE_DIR}")
