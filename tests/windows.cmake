@@ -87,7 +87,7 @@ add_test(NAME morvaline_imports
           -P "${CMAKE_CURRENT_SOURCE_DIR}/build/check_imports.cmake")
 
 # Desktop tests of the program under Wine on a private Xvfb desktop with openbox, the
-# same scripts as the Linux program's (tests/e2e/lib.sh boots a Wine for a .exe). Not
+# same scripts as the Linux program's (tests/lib/program.sh boots a Wine for a .exe). Not
 # faults.sh: a killed X server or window manager tests Wine's X11 driver, not the program.
 # In races.sh, not the wizard mapped by another program through X behind Wine's back:
 # Windows has no such path (a program that shows another's window goes through the

@@ -5,7 +5,7 @@
 # Usage: check-pictures.sh path/to/repository
 set -u
 root=${1:?usage: check-pictures.sh path/to/repository}
-source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/checks.sh"
 checks_start pictures
 
 # Debian's Python, which has Pillow (python3-pil), whatever python3 comes first on PATH.

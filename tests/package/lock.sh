@@ -5,7 +5,7 @@
 # Usage: lock.sh path/to/repository
 set -u
 root=${1:?usage: lock.sh path/to/repository}
-source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/checks.sh"
 checks_start package-lock
 mkdir "$tmp/bin"
 # No package is installed; sudo, where the test is not root, runs the command.

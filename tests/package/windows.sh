@@ -8,7 +8,7 @@
 # Usage: windows.sh path/to/repository
 set -u
 source_root=${1:?usage: windows.sh path/to/repository}
-source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/checks.sh"
 
 checks_start package-windows
 # As package.sh takes it from the release date of the tree (which the scratch trees lack).
