@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# install_missing of tools/packages.sh with a stand-in apt-get: while another program
+# install_missing of tools/lib/packages.sh with a stand-in apt-get: while another program
 # holds the package manager's lock it waits and tries again, and gets there; another
 # failure, or a lock held past the limit, fails it at once.
 # Usage: lock.sh path/to/repository
@@ -32,7 +32,7 @@ run() {
     : >"$tmp/calls"
     (
         export PATH="$tmp/bin:$PATH" CALLS=$tmp/calls LOCKED=$1 THEN=$2 MORVALINE_LOCK_PAUSE=0 MORVALINE_LOCK_WAIT=${3:-1800}
-        source "$root/tools/packages.sh"
+        source "$root/tools/lib/packages.sh"
         install_missing some-package >"$tmp/out" 2>"$tmp/err"
     )
     echo $?

@@ -16,8 +16,9 @@ export SOURCE_DATE_EPOCH=1797940800
 
 # tree NAME: a scratch tree with the packaging script and its helper.
 tree() {
-    mkdir -p "$tmp/$1/tools" &&
-        cp "$source_root/tools/package.sh" "$source_root/tools/packages.sh" "$tmp/$1/tools/" &&
+    mkdir -p "$tmp/$1/tools/lib" &&
+        cp "$source_root/tools/package.sh" "$tmp/$1/tools/" &&
+        cp "$source_root/tools/lib/packages.sh" "$tmp/$1/tools/lib/" &&
         echo "$tmp/$1"
 }
 

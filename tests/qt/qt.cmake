@@ -9,5 +9,5 @@ add_executable(test_x11_sprites ${CMAKE_CURRENT_LIST_DIR}/test_x11_sprites.cpp)
 target_link_libraries(test_x11_sprites PRIVATE morvaline_qt Qt6::Widgets PkgConfig::XCB_TEST GTest::gtest)
 target_include_directories(test_x11_sprites PRIVATE ${PROJECT_SOURCE_DIR})
 add_test(NAME x11_sprites
-  COMMAND bash ${PROJECT_SOURCE_DIR}/tools/desktop.sh --no-wm $<TARGET_FILE:test_x11_sprites>)
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tools/lib/desktop.sh --no-wm $<TARGET_FILE:test_x11_sprites>)
 set_tests_properties(x11_sprites PROPERTIES LABELS e2e TIMEOUT 60)
