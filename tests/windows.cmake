@@ -21,24 +21,26 @@ function(morvaline_windows_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 ${MORVALINE_TEST_PROPERTIES})
 endfunction()
 
-morvaline_windows_test(test_conversions test_conversions.cpp)
+morvaline_windows_test(test_conversions core/test_conversions.cpp)
 target_link_libraries(test_conversions PRIVATE morvaline_core GTest::gtest_main)
-morvaline_windows_test(test_core test_timer_table.cpp test_gif.cpp)
+morvaline_windows_test(test_core core/test_timer_table.cpp core/test_gif.cpp)
 target_link_libraries(test_core PRIVATE morvaline_core morvaline_testing_doubles GTest::gtest_main)
 
 # The rules on the fake back end, as on Linux.
-morvaline_windows_test(test_rules test_rules.cpp
+morvaline_windows_test(test_rules_on_fake_backend rules/test_rules_on_fake_backend.cpp
   ${PROJECT_SOURCE_DIR}/wizard/fmorvaline.cpp ${PROJECT_SOURCE_DIR}/stop/fin.cpp
   ${PROJECT_SOURCE_DIR}/sprites/fimage.cpp ${PROJECT_SOURCE_DIR}/sprites/fimage2.cpp
   ${PROJECT_SOURCE_DIR}/sprites/jump.cpp)
-target_link_libraries(test_rules PRIVATE morvaline_testing_fake GTest::gtest_main)
+target_link_libraries(test_rules_on_fake_backend PRIVATE morvaline_testing_fake GTest::gtest_main)
 
 # The behaviour tests, the same files as on Linux, through the Win32 side of the test
 # face on Wine's headless driver: one at a time, since the programs of one Wine share its
 # foreground window. Not the soak: it reads the memory it uses from Linux's /proc.
 set(MORVALINE_TEST_PROPERTIES RUN_SERIAL TRUE)
-foreach(name test_runtime test_wizard test_sprites test_stop test_launch test_races)
-  morvaline_windows_test(${name} ${name}.cpp)
+morvaline_windows_test(test_layer_on_real_backend layer/test_layer_on_real_backend.cpp)
+target_link_libraries(test_layer_on_real_backend PRIVATE morvaline_testing_main morvaline_wizard)
+foreach(name test_wizard test_sprites test_stop test_launch test_races)
+  morvaline_windows_test(${name} program/${name}.cpp)
   target_link_libraries(${name} PRIVATE morvaline_testing_main morvaline_wizard)
 endforeach()
 # A display change as Windows announces it, seen by Screen and by the sprites.
@@ -47,7 +49,7 @@ target_link_libraries(test_display PRIVATE morvaline_testing_main morvaline_spri
 # Of the hostile names, not those that Windows itself keeps out of a one-line box: the
 # clipboard's text ends at a NUL, and the box pastes up to the first line break; nor the
 # megabyte paste, which Wine's edit control takes minutes over.
-add_executable(test_hostile test_hostile.cpp)
+add_executable(test_hostile program/test_hostile.cpp)
 target_include_directories(test_hostile PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(test_hostile PRIVATE morvaline_testing_main morvaline_wizard)
 gtest_discover_tests(test_hostile DISCOVERY_TIMEOUT 60
@@ -74,17 +76,17 @@ set_source_files_properties("${PROJECT_SOURCE_DIR}/app/morvaline.rc" PROPERTIES
 set_source_files_properties("${test_rci}" PROPERTIES HEADER_FILE_ONLY ON)
 
 # The resources read back from the .res file and from the program itself.
-include(resources.cmake)
+include(assets/resources.cmake)
 target_compile_definitions(test_resources PRIVATE "MORVALINE_EXE_FILE=\"$<TARGET_FILE:morvaline>\"")
 add_dependencies(test_resources morvaline)
 
 # What the program imports: Windows' own DLLs only.
 add_test(NAME morvaline_imports
   COMMAND "${CMAKE_COMMAND}" "-DOBJDUMP=${CMAKE_OBJDUMP}" "-DEXE=$<TARGET_FILE:morvaline>"
-          -P "${CMAKE_CURRENT_SOURCE_DIR}/check_imports.cmake")
+          -P "${CMAKE_CURRENT_SOURCE_DIR}/build/check_imports.cmake")
 
 # Desktop tests of the program under Wine on a private Xvfb desktop with openbox, the
-# same scripts as the Linux program's (tests/e2e/lib.sh boots a Wine for a .exe). Not
+# same scripts as the Linux program's (tests/lib/program.sh boots a Wine for a .exe). Not
 # faults.sh: a killed X server or window manager tests Wine's X11 driver, not the program.
 # In races.sh, not the wizard mapped by another program through X behind Wine's back:
 # Windows has no such path (a program that shows another's window goes through the

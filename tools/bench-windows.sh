@@ -15,8 +15,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 penguins=${1:-50} loukoums=${2:-50} seconds=${3:-20}
 source "$here/build-windows.sh" >/dev/null
 install_missing linux-perf
-source "$here/desktop.sh"
-source "$here/wine.sh"
+source "$here/lib/desktop.sh"
+source "$here/lib/wine.sh"
 
 desk_start
 # The clean-up must run to its end: a kill of a process already gone is no error there.

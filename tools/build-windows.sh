@@ -16,7 +16,7 @@ windows_packages=(
   xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick
 )
 
-source "$root/tools/packages.sh"
+source "$root/tools/lib/packages.sh"
 install_missing "${windows_packages[@]}"
 
 # The windows preset: the toolchain file cmake/mingw-w64.cmake, a release build.

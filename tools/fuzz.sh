@@ -12,7 +12,7 @@ build="${MORVALINE_FUZZ_BUILD:-$root/build-fuzz}"
 targets=(fuzz_numbers fuzz_wizard)
 
 packages=(clang libclang-rt-14-dev cmake make qt6-base-dev libgl-dev)
-source "$root/tools/packages.sh"
+source "$root/tools/lib/packages.sh"
 install_missing "${packages[@]}"
 
 (cd "$root" && cmake --preset fuzz -B "$build" >/dev/null)

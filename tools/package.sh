@@ -29,7 +29,7 @@ fi
 export SOURCE_DATE_EPOCH
 
 if ((deb)); then
-  source "$root/tools/packages.sh"
+  source "$root/tools/lib/packages.sh"
   install_missing "${program_packages[@]}" dpkg-dev file
 
   # The package preset (no tests, /usr/games as Debian Policy 11.11 wants for games, the

@@ -5,7 +5,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${MORVALINE_RELEASE_BUILD:-$root/build-release}"
 
-source "$root/tools/packages.sh"
+source "$root/tools/lib/packages.sh"
 install_missing "${program_packages[@]}"
 
 (cd "$root" && cmake --preset release -B "$build" >/dev/null)

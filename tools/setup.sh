@@ -7,7 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${MORVALINE_BUILD:-$root/build}"
 
-source "$root/tools/packages.sh"
+source "$root/tools/lib/packages.sh"
 install_missing "${program_packages[@]}" "${test_packages[@]}"
 
 (cd "$root" && cmake --preset default -B "$build" >/dev/null)

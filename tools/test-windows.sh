@@ -5,7 +5,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/build-windows.sh"
-source "$here/wine.sh"
+source "$here/lib/wine.sh"
 
 trap wine_stop EXIT
 wine_start --headless

@@ -6,7 +6,7 @@
 # Usage: tools/tour.sh [output directory, default docs/tour] [program, default build/app/morvaline]
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/../tests/e2e/lib.sh"
+source "$here/../tests/lib/program.sh"
 
 out=${1:-$here/../docs/tour}
 app=${2:-$here/../build/app/morvaline}

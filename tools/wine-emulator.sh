@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # ctest's emulator for the Windows build: runs a .exe under Wine. Inside a test run
-# (tools/wine.sh's wine_start) it uses that run's prefix; run by ctest alone, it boots a
+# (tools/lib/wine.sh's wine_start) it uses that run's prefix; run by ctest alone, it boots a
 # headless prefix of its own once, in the folder given, and reuses it.
 # Usage: wine-emulator.sh [--fallback-prefix DIR] PROGRAM.exe [args...]
 set -u
@@ -9,10 +9,10 @@ if [ "${1:-}" = --fallback-prefix ]; then
     fallback=$2
     shift 2
 fi
-source "$(dirname "${BASH_SOURCE[0]}")/wine.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/wine.sh"
 wine_environment
 if [ -z "${WINEPREFIX:-}" ] || [ ! -f "$WINEPREFIX/.morvaline-booted" ]; then
-    [ -n "$fallback" ] || { echo "wine-emulator.sh: no Wine prefix (source tools/wine.sh and wine_start)" >&2; exit 2; }
+    [ -n "$fallback" ] || { echo "wine-emulator.sh: no Wine prefix (source tools/lib/wine.sh and wine_start)" >&2; exit 2; }
     mkdir -p "$fallback"
     (
         flock 9

@@ -5,7 +5,7 @@
 # (0,0, 55x17, in the task bar), and a double-click on it ends the program.
 # Usage: awesome.sh path/to/morvaline
 set -u
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/program.sh"
 app=${1:?usage: awesome.sh path/to/morvaline}
 
 desk_start --wm awesome

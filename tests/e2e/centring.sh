@@ -7,7 +7,7 @@
 # the screen. The program runs with a probe that prints those four.
 # Usage: centring.sh path/to/morvaline_frame_probe
 set -u
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/program.sh"
 probe=${1:?usage: centring.sh path/to/morvaline_frame_probe}
 [ -x "$probe" ] || desk_die "$probe is not an executable"
 

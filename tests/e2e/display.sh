@@ -10,7 +10,7 @@
 #    the program made no window on it.
 # Usage: display.sh path/to/morvaline
 set -u
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/program.sh"
 app=${1:?usage: display.sh path/to/morvaline}
 [ -x "$app" ] || desk_die "$app is not an executable"
 

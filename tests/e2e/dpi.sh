@@ -5,7 +5,7 @@
 # window fills it (no pixel of the window's background shows).
 # Usage: dpi.sh path/to/morvaline.exe
 set -u
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/program.sh"
 app=${1:?usage: dpi.sh path/to/morvaline.exe}
 MV_DPI=144
 

@@ -1,5 +1,5 @@
 # Desktop end-to-end tests: the built program on a private Xvfb desktop (openbox unless a
-# test says otherwise), driven by xdotool (tools/desktop.sh). Serial: each is sensitive
+# test says otherwise), driven by xdotool (tools/lib/desktop.sh). Serial: each is sensitive
 # to a busy machine.
 
 # The program with a line of the wizard's place and size, as it reads them, at each change.

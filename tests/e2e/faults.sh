@@ -12,7 +12,7 @@
 # Usage: faults.sh path/to/morvaline [window-manager|endings]: 1 and 2, or 3 and 4; all by
 # default.
 set -u
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/program.sh"
 app=${1:?usage: faults.sh path/to/morvaline [window-manager|endings]}
 part=${2:-all}
 case $part in

@@ -10,7 +10,7 @@
 # its real edges.
 # Usage: hidpi.sh path/to/morvaline   (HIDPI_KEEP=DIR keeps the screenshots there)
 set -u
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/program.sh"
 app=${1:?usage: hidpi.sh path/to/morvaline}
 assets=$(dirname "${BASH_SOURCE[0]}")/../../sprites
 command -v xrestop >/dev/null || desk_die "xrestop is missing (install xrestop)"

@@ -4,7 +4,7 @@
 # Prints each run's time from the double-click to the end.
 # Usage: load.sh path/to/morvaline [runs]
 set -u
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/program.sh"
 app=${1:?usage: load.sh path/to/morvaline [runs]}
 runs=${2:-10}
 limit_ms=1000

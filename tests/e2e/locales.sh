@@ -7,7 +7,7 @@
 # library too runs in each, as it does on a desktop.
 # Usage: locales.sh path/to/morvaline_frame_probe
 set -u
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/program.sh"
 probe=${1:?usage: locales.sh path/to/morvaline_frame_probe}
 [ -x "$probe" ] || desk_die "$probe is not an executable"
 command -v localedef >/dev/null || desk_die "localedef is missing (install locales)"

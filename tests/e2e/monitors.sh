@@ -8,7 +8,7 @@
 #    manager): the wizard, the stop window and every sprite are on that screen.
 # Usage: monitors.sh path/to/morvaline
 set -u
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/program.sh"
 app=${1:?usage: monitors.sh path/to/morvaline}
 [ -x "$app" ] || desk_die "$app is not an executable"
 

@@ -5,7 +5,7 @@
 # sends each sprite elsewhere as soon as it touches it.
 # Usage: pictures.sh path/to/morvaline   (PICTURES_KEEP=DIR keeps the grabs there)
 set -u
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/program.sh"
 app=${1:?usage: pictures.sh path/to/morvaline}
 assets=$(dirname "${BASH_SOURCE[0]}")/../../sprites
 

@@ -7,7 +7,7 @@
 # shown, no box, and the double-click ending the program with status 0.
 # Usage: races.sh path/to/morvaline
 set -u
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/program.sh"
 app=${1:?usage: races.sh path/to/morvaline}
 
 desk_start

@@ -3,7 +3,7 @@
 # sprite windows and their movement, then the double-click that ends the program.
 # Usage: run.sh path/to/morvaline
 set -u
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/program.sh"
 app=${1:?usage: run.sh path/to/morvaline}
 
 desk_start

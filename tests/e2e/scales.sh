@@ -7,7 +7,7 @@
 # window.
 # Usage: scales.sh path/to/morvaline
 set -u
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/program.sh"
 app=${1:?usage: scales.sh path/to/morvaline}
 [ -x "$app" ] || desk_die "$app is not an executable"
 

@@ -6,7 +6,7 @@
 # when the stop window no longer ends it. Too long for CI: tools/soak.sh runs it.
 # Usage: soak.sh path/to/morvaline [seconds (600)] [warm-up seconds (60)] [period (10)]
 set -u
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/program.sh"
 app=${1:?usage: soak.sh path/to/morvaline [seconds] [warm-up seconds] [period]}
 duration=${2:-600}
 warmup=${3:-60}

@@ -4,7 +4,7 @@
 # window manager (WM_DELETE_WINDOW) only closes the window.
 # Usage: stop.sh path/to/morvaline
 set -u
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/program.sh"
 app=${1:?usage: stop.sh path/to/morvaline}
 
 desk_start

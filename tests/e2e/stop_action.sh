@@ -10,7 +10,7 @@
 # Usage: stop_action.sh path/to/morvaline
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/lib.sh"
+source "$here/../lib/program.sh"
 app=${1:?usage: stop_action.sh path/to/morvaline}
 entry=$here/../../app/morvaline.desktop
 

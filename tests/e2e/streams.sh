@@ -7,7 +7,7 @@
 # XDG_RUNTIME_DIR), which is what went into the X connection on descriptor 2.
 # Usage: streams.sh path/to/morvaline[.exe]
 set -u
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/program.sh"
 app=${1:?usage: streams.sh path/to/morvaline}
 [ -x "$app" ] || desk_die "$app is not an executable"
 unset XDG_RUNTIME_DIR

@@ -5,7 +5,7 @@
 # screen, and a double-click on the stop window's bottom-right pixel ends the program.
 # Usage: tiling.sh path/to/morvaline
 set -u
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/program.sh"
 app=${1:?usage: tiling.sh path/to/morvaline}
 command -v xmessage >/dev/null || desk_die "xmessage is missing (install x11-utils)"
 

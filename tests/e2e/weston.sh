@@ -9,7 +9,7 @@
 # Skipped (77) where weston cannot start.
 # Usage: weston.sh path/to/morvaline
 set -u
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/program.sh"
 app=${1:?usage: weston.sh path/to/morvaline}
 [ -x "$app" ] || desk_die "$app is not an executable"
 

@@ -4,7 +4,7 @@
 # box ending the program.
 # Usage: wizard.sh path/to/morvaline [directory for a screenshot of each step]
 set -u
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/program.sh"
 app=${1:?usage: wizard.sh path/to/morvaline [screenshot directory]}
 MV_SHOTS=${2:-}
 [ -n "$MV_SHOTS" ] && mkdir -p "$MV_SHOTS"

@@ -8,7 +8,7 @@
 set -u
 app=${1:?usage: command_line.sh path/to/morvaline version}
 version=${2:?usage: command_line.sh path/to/morvaline version}
-source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/checks.sh"
 checks_start command-line
 
 help='Usage: morvaline [--help | --version]

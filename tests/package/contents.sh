@@ -5,7 +5,7 @@
 set -u
 deb=${1:?usage: contents.sh package.deb version}
 version=${2:?usage: contents.sh package.deb version}
-source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/checks.sh"
 field() { dpkg-deb --field "$deb" "$1"; }
 
 checks_start package

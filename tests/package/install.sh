@@ -7,7 +7,7 @@
 # here by someone else (that install is left alone).
 # Usage: install.sh path/to/morvaline_VERSION_ARCH.deb
 set -u
-source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/program.sh"
 deb=${1:?usage: install.sh package.deb}
 [ -f "$deb" ] || desk_die "$deb is not a file"
 deb=$(cd "$(dirname "$deb")" && pwd)/$(basename "$deb")

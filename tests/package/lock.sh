@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# install_missing of tools/packages.sh with a stand-in apt-get, and the package manager's
+# install_missing of tools/lib/packages.sh with a stand-in apt-get, and the package manager's
 # locks in a scratch folder that apt-config names, held by another program: it says that
 # it waits; apt-get is asked to wait for the dpkg lock itself, for as long as the limit
 # allows, and the lock of the package lists, which apt-get update does not wait for, is
@@ -7,7 +7,7 @@
 # Usage: lock.sh path/to/repository
 set -u
 root=${1:?usage: lock.sh path/to/repository}
-source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/checks.sh"
 checks_start package-lock
 mkdir "$tmp/bin" "$tmp/lists" "$tmp/dpkg"
 touch "$tmp/lists/lock" "$tmp/dpkg/lock-frontend"
@@ -50,7 +50,7 @@ run() {
     : >"$tmp/calls"
     (
         export PATH="$tmp/bin:$PATH" CALLS=$tmp/calls LOCKS=$tmp THEN=$1 MORVALINE_LOCK_PAUSE=0.1 MORVALINE_LOCK_WAIT=${2:-1800}
-        source "$root/tools/packages.sh"
+        source "$root/tools/lib/packages.sh"
         install_missing some-package >"$tmp/out" 2>"$tmp/err"
     )
     echo $?

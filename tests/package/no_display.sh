@@ -5,12 +5,13 @@
 # Usage: no_display.sh path/to/repository
 set -u
 source_root=${1:?usage: no_display.sh path/to/repository}
-source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/checks.sh"
 checks_start package-no-display
 
 root=$tmp/tree
-mkdir -p "$root/tools" "$tmp/bin"
-cp "$source_root/tools/run.sh" "$source_root/tools/packages.sh" "$root/tools/"
+mkdir -p "$root/tools/lib" "$tmp/bin"
+cp "$source_root/tools/run.sh" "$root/tools/"
+cp "$source_root/tools/lib/packages.sh" "$root/tools/lib/"
 # Every package installed, a build that does nothing, and no other command than these.
 printf '#!/bin/sh\necho "install ok installed"\n' >"$tmp/bin/dpkg-query"
 printf '#!/bin/sh\nexit 0\n' >"$tmp/bin/cmake"

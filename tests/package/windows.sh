@@ -8,7 +8,7 @@
 # Usage: windows.sh path/to/repository
 set -u
 source_root=${1:?usage: windows.sh path/to/repository}
-source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/checks.sh"
 
 checks_start package-windows
 # As package.sh takes it from the release date of the tree (which the scratch trees lack).
@@ -16,8 +16,9 @@ export SOURCE_DATE_EPOCH=1797940800
 
 # tree NAME: a scratch tree with the packaging script and its helper.
 tree() {
-    mkdir -p "$tmp/$1/tools" &&
-        cp "$source_root/tools/package.sh" "$source_root/tools/packages.sh" "$tmp/$1/tools/" &&
+    mkdir -p "$tmp/$1/tools/lib" &&
+        cp "$source_root/tools/package.sh" "$tmp/$1/tools/" &&
+        cp "$source_root/tools/lib/packages.sh" "$tmp/$1/tools/lib/" &&
         echo "$tmp/$1"
 }
 

@@ -9,7 +9,7 @@
 #include "sprites/fimage.h"
 #include "sprites/fimage2.h"
 #include "stop/fin.h"
-#include "tests/support.h"
+#include "tests/support/support.h"
 #include "wizard/fmorvaline.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 
 #include "runtime/win32/picture.h"
 
-#include "tests/gif_reference.h"
+#include "tests/support/gif_reference.h"
 
 #include <windows.h>
 #include <objbase.h>

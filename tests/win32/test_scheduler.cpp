@@ -1,5 +1,5 @@
 // The layer's timers on Windows: the loop that keeps their deadlines however busy the
-// message queue is (the deadlines themselves: tests/test_timer_table.cpp).
+// message queue is (the deadlines themselves: tests/core/test_timer_table.cpp).
 
 #include "runtime/win32/scheduler.h"
 

@@ -1,7 +1,7 @@
 #include "runtime/testing/testing.h"
 #include "sprites/fimage.h"
 #include "sprites/fimage2.h"
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 #include <gtest/gtest.h>
 

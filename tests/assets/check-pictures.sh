@@ -2,10 +2,10 @@
 # tools/draw_pictures.py, run into a scratch folder, draws every committed picture byte for
 # byte; and each larger icon is the 32 px one enlarged by a whole factor, nearest
 # neighbour, as ImageMagick makes it (48 px: the art at its size, centred).
-# Usage: pictures.sh path/to/repository
+# Usage: check-pictures.sh path/to/repository
 set -u
-root=${1:?usage: pictures.sh path/to/repository}
-source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+root=${1:?usage: check-pictures.sh path/to/repository}
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/checks.sh"
 checks_start pictures
 
 # Debian's Python, which has Pillow (python3-pil), whatever python3 comes first on PATH.

@@ -1,5 +1,5 @@
-# Tests of the executable's Windows resources and of the install rules.
-# Included by tests/CMakeLists.txt once GoogleTest is found.
+# Tests of the executable's Windows resources.
+# Included by tests/CMakeLists.txt and tests/windows.cmake once GoogleTest is found.
 
 find_program(MORVALINE_WINDRES NAMES x86_64-w64-mingw32-windres windres
              DOC "windres used to compile app/morvaline.rc for the resource test")
@@ -57,17 +57,3 @@ target_compile_definitions(test_resources PRIVATE
   "MORVALINE_MANIFEST_FILE=\"${MORVALINE_GENERATED}/morvaline.exe.manifest\"")
 add_dependencies(test_resources morvaline_test_res)
 gtest_discover_tests(test_resources)
-
-# Installs the whole build tree into a scratch DESTDIR and checks what landed.
-if(UNIX AND NOT APPLE)
-  include(GNUInstallDirs)
-  add_test(NAME morvaline_install
-    COMMAND "${CMAKE_COMMAND}"
-            "-DBUILD_DIR=${PROJECT_BINARY_DIR}"
-            "-DCONFIG=$<CONFIG>"
-            "-DDESTDIR=${CMAKE_CURRENT_BINARY_DIR}/install-check"
-            "-DBINDIR=${CMAKE_INSTALL_FULL_BINDIR}"
-            "-DDATADIR=${CMAKE_INSTALL_FULL_DATADIR}"
-            "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}"
-            -P "${CMAKE_CURRENT_LIST_DIR}/check_install.cmake")
-endif()

@@ -1,5 +1,5 @@
 #include "runtime/testing/testing.h"
-#include "tests/support.h"
+#include "tests/support/support.h"
 #include "wizard/fmorvaline.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 # Shared by the desktop tests and tools/tour.sh: start the program on a private desktop
 # and walk its wizard with the keyboard, waiting at each step until the window shows it.
 # The program is the Linux one or the Windows one (a .exe), run under a private Wine
-# booted on the desktop at its first launch (tools/wine.sh), at MV_DPI (default 96).
-source "$(dirname "${BASH_SOURCE[0]}")/../../tools/desktop.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/../../tools/wine.sh"
+# booted on the desktop at its first launch (tools/lib/wine.sh), at MV_DPI (default 96).
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/desktop.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/wine.sh"
 
 MV_WIZARD=      # the wizard's window id
 MV_STOP=        # the stop window's id, once shown

@@ -5,7 +5,7 @@
 #include "runtime/testing/testing.h"
 #include "sprites/fimage.h"
 #include "stop/fin.h"
-#include "tests/support.h"
+#include "tests/support/support.h"
 #include "wizard/fmorvaline.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // as the steps' rules say, and none may end the program. (Odd counts are in the count
 // table of test_wizard.cpp.)
 #include "runtime/testing/testing.h"
-#include "tests/support.h"
+#include "tests/support/support.h"
 #include "wizard/fmorvaline.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Checks the stored forms of the two sprite pictures and the program icon,
 // byte by byte where the layout is fixed, and a few features of the artwork.
 
-#include "gif_reference.h"
+#include "tests/support/gif_reference.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 # A private X desktop (Xvfb 1280x1024x24, openbox unless told otherwise) and helpers to
 # drive and inspect windows on it with xdotool, xwininfo, xprop and ImageMagick.
 #
-# As a library:  source tools/desktop.sh; desk_start [--no-wm | --wm NAME]; ...
+# As a library:  source tools/lib/desktop.sh; desk_start [--no-wm | --wm NAME]; ...
 #                (cleans up on exit). Set DESK_WIDTH, DESK_HEIGHT, DESK_DEPTH (the
 #                screen) and DESK_DPI (Xft.dpi, as a desktop's scaling sets it) before
 #                desk_start.
-# As a driver:   tools/desktop.sh [--no-wm | --wm NAME] [command [args...]]
+# As a driver:   tools/lib/desktop.sh [--no-wm | --wm NAME] [command [args...]]
 #                runs the command (or an interactive shell) with DISPLAY set to it.
 # Window managers: openbox (the default), mutter, metacity, fluxbox, i3, awesome.
 #

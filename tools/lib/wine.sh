@@ -3,13 +3,13 @@
 # its socket) in a scratch folder, booted quietly, the screen's DPI set in its registry,
 # its server kept up until wine_stop ends it.
 #
-#   source tools/wine.sh
+#   source tools/lib/wine.sh
 #   wine_start [--headless] [--dpi N]   # headless: no display at all (Graphics=null)
 #   wine_launch PROGRAM.exe [args...]   # in the background; pid in WINE_APP_PID
 #   wine PROGRAM.exe                    # in the foreground, as usual
 #   wine_stop                           # kills what wine_launch started, then the server
 #
-# Without --headless the programs show on $DISPLAY (e.g. a desktop of tools/desktop.sh).
+# Without --headless the programs show on $DISPLAY (e.g. a desktop of tools/lib/desktop.sh).
 # Needs (Debian): wine wine64.
 
 WINE_TMP=
