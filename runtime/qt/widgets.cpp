@@ -1,5 +1,6 @@
 #include "runtime/qt/widgets.h"
 
+#include "runtime/core/frame_shadow.h"
 #include "runtime/core/scale.h"
 #include "runtime/qt/pictures.h"
 #include "runtime/qt/screen.h"
