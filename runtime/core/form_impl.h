@@ -58,6 +58,9 @@ public:
 private:
     void createWindow();
     void centre();
+    // Until the program places it, a window with the system's default placement is left
+    // to the window manager; from then on it stands where the program puts it.
+    bool leftToWindowManager() const;
     void hold();
     Rect clientPixels() const;
     bool m_entered = false;

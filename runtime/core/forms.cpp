@@ -132,9 +132,7 @@ void FormImpl::createWindow()
     traits.picture = design.Picture;
     traits.icon = design.Icon;
     traits.client = clientPixels();
-    // Until the program places it, a window with the system's default placement is left
-    // to the window manager; from then on it stands where the program puts it.
-    traits.placed = !(design.StartUpPosition == 3 && !placedByProgram);
+    traits.placed = !leftToWindowManager();
     for (Control* control : controls)
         if (Access::impl(*control).kind != Control::Kind::Timer)
             traits.hasControls = true;
@@ -160,7 +158,7 @@ void FormImpl::place()
 {
     if (!peer)
         return;
-    const bool placed = !(design.StartUpPosition == 3 && !placedByProgram);
+    const bool placed = !leftToWindowManager();
     if (!sprite) {
         peer->setGeometry(clientPixels(), placed);
         return;
@@ -168,6 +166,11 @@ void FormImpl::place()
     held.client = clientPixels();
     held.placed = held.placed || placed;
     hold();
+}
+
+bool FormImpl::leftToWindowManager() const
+{
+    return design.StartUpPosition == 3 && !placedByProgram;
 }
 
 void FormImpl::hold()
