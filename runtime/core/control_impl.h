@@ -36,6 +36,7 @@ public:
     void createPeer(WindowPeer& window);
     void loaded(); // starts an enabled timer
     void unloaded();
+    void stopTimer();
     void restartTimer();
     void setText(const String& value);
     void setCaption(const String& value);

@@ -18,31 +18,37 @@ public:
     FormImpl(Form& form, FormDesign design);
     ~FormImpl();
 
-    Form& form;
-    const FormDesign design;
-    State state = State::Unloaded;
-    // Exactly as assigned, twips; the client area (Width and Height add the frame).
-    float left, top, width, height;
-    String caption;
-    bool visible = false;
-    bool shownOnce = false;
-    bool centrePending = false; // until the frame really there is known
-    std::pair<float, float> centredFrame; // the frame the last centring allowed for
-    bool placedByProgram = false;
-    std::vector<Control*> controls;
-    std::unique_ptr<WindowPeer> peer;
-    // A sprite's state, held until no handler runs (WindowPeer::apply).
-    bool sprite = false;
-    SpriteState held;
+    Form& form() const { return m_form; }
+    State state() const { return m_state; }
+    bool visible() const { return m_visible; }
+    WindowPeer* peer() const { return m_peer.get(); }
 
-    void ensureLoaded();
+    // The window's properties, twips (Width and Height take in the frame). Reading one
+    // leaves the window as it is; the changes load it first.
+    float left() const { return m_left; }
+    float top() const { return m_top; }
+    float outerWidth() const;
+    float outerHeight() const;
+    const String& caption() const { return m_caption; }
+    void setLeft(float value);
+    void setTop(float value);
+    void setOuterWidth(float value);
+    void setOuterHeight(float value);
+    void setCaption(const String& value);
     void show();
     void hide();
-    void place();
-    void setCaption(const String& value);
-    void destroyWindow();
-    // The frame around the client area, twips.
-    std::pair<float, float> frameTwips() const;
+    void refresh();
+
+    void ensureLoaded();
+    // Its controls and its window go; it is no longer loaded, shown or placed by the
+    // program, and keeps its place, size and caption for the next load.
+    void unload();
+    // The program ends: the timers stop and the window goes.
+    void programEnded();
+    // Gives the peer the sprite state the handlers left (WindowPeer::apply).
+    void applyHeld();
+    void addControl(Control& control);
+    void removeControl(Control& control);
     // Whether the user's input may reach the window: loaded, shown, the program running.
     bool receivesInput() const;
 
@@ -57,12 +63,33 @@ public:
 
 private:
     void createWindow();
+    void destroyWindow();
+    void place();
     void centre();
     // Until the program places it, a window with the system's default placement is left
     // to the window manager; from then on it stands where the program puts it.
     bool leftToWindowManager() const;
     void hold();
     Rect clientPixels() const;
+    // The frame around the client area, twips.
+    std::pair<float, float> frameTwips() const;
+
+    Form& m_form;
+    const FormDesign m_design;
+    State m_state = State::Unloaded;
+    // Exactly as assigned, twips; the client area (Width and Height add the frame).
+    float m_left, m_top, m_width, m_height;
+    String m_caption;
+    bool m_visible = false;
+    bool m_shownOnce = false;
+    bool m_centrePending = false; // until the frame really there is known
+    std::pair<float, float> m_centredFrame; // the frame the last centring allowed for
+    bool m_placedByProgram = false;
+    std::vector<Control*> m_controls;
+    std::unique_ptr<WindowPeer> m_peer;
+    // A sprite's state, held until no handler runs (WindowPeer::apply).
+    bool m_sprite = false;
+    SpriteState m_held;
     bool m_entered = false;
     double m_enteredX = 0, m_enteredY = 0;
 };

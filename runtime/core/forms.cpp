@@ -17,35 +17,15 @@ using detail::Runtime;
 // Form ----------------------------------------------------------------------------------
 
 Form::Form(FormDesign design)
-    : Left([this] { m_impl->ensureLoaded(); return m_impl->left; },
-          [this](float v) {
-              m_impl->ensureLoaded();
-              m_impl->left = v;
-              m_impl->placedByProgram = true;
-              m_impl->place();
-          })
-    , Top([this] { m_impl->ensureLoaded(); return m_impl->top; },
-          [this](float v) {
-              m_impl->ensureLoaded();
-              m_impl->top = v;
-              m_impl->placedByProgram = true;
-              m_impl->place();
-          })
-    , Width([this] { m_impl->ensureLoaded(); return m_impl->width + m_impl->frameTwips().first; },
-          [this](float v) {
-              m_impl->ensureLoaded();
-              m_impl->width = v - m_impl->frameTwips().first;
-              m_impl->place();
-          })
-    , Height([this] { m_impl->ensureLoaded(); return m_impl->height + m_impl->frameTwips().second; },
-          [this](float v) {
-              m_impl->ensureLoaded();
-              m_impl->height = v - m_impl->frameTwips().second;
-              m_impl->place();
-          })
-    , Caption([this] { m_impl->ensureLoaded(); return m_impl->caption; },
+    : Left([this] { m_impl->ensureLoaded(); return m_impl->left(); }, [this](float v) { m_impl->setLeft(v); })
+    , Top([this] { m_impl->ensureLoaded(); return m_impl->top(); }, [this](float v) { m_impl->setTop(v); })
+    , Width([this] { m_impl->ensureLoaded(); return m_impl->outerWidth(); },
+          [this](float v) { m_impl->setOuterWidth(v); })
+    , Height([this] { m_impl->ensureLoaded(); return m_impl->outerHeight(); },
+          [this](float v) { m_impl->setOuterHeight(v); })
+    , Caption([this] { m_impl->ensureLoaded(); return m_impl->caption(); },
           [this](const String& v) { m_impl->setCaption(v); })
-    , Visible([this] { m_impl->ensureLoaded(); return m_impl->visible; },
+    , Visible([this] { m_impl->ensureLoaded(); return m_impl->visible(); },
           [this](bool v) { v ? m_impl->show() : m_impl->hide(); })
     , m_impl(std::make_unique<FormImpl>(*this, std::move(design)))
 {
@@ -65,9 +45,7 @@ void Form::Hide()
 
 void Form::Refresh()
 {
-    m_impl->ensureLoaded();
-    if (m_impl->peer && m_impl->visible)
-        m_impl->peer->repaint();
+    m_impl->refresh();
 }
 
 namespace detail {
@@ -80,13 +58,13 @@ std::shared_ptr<Form>& sharedSlot(std::type_index type)
 // FormImpl ------------------------------------------------------------------------------
 
 FormImpl::FormImpl(Form& form, FormDesign design)
-    : form(form)
-    , design(std::move(design))
-    , left(this->design.ClientLeft)
-    , top(this->design.ClientTop)
-    , width(this->design.ClientWidth)
-    , height(this->design.ClientHeight)
-    , caption(this->design.Caption)
+    : m_form(form)
+    , m_design(std::move(design))
+    , m_left(m_design.ClientLeft)
+    , m_top(m_design.ClientTop)
+    , m_width(m_design.ClientWidth)
+    , m_height(m_design.ClientHeight)
+    , m_caption(m_design.Caption)
 {
 }
 
@@ -97,52 +75,127 @@ FormImpl::~FormImpl()
 
 void FormImpl::ensureLoaded()
 {
-    if (state != State::Unloaded)
+    if (m_state != State::Unloaded)
         return;
     Runtime& runtime = Runtime::get();
     if (runtime.ended())
         Raise(ErrorCode::InvalidCall);
-    state = State::Loading;
-    runtime.registerLoaded(form);
+    m_state = State::Loading;
+    runtime.registerLoaded(m_form);
     createWindow();
-    for (Control* control : controls)
+    for (Control* control : m_controls)
         Access::impl(*control).loaded();
-    form.Form_Load();
-    state = State::Loaded;
+    m_form.Form_Load();
+    m_state = State::Loaded;
+}
+
+void FormImpl::unload()
+{
+    for (Control* control : m_controls)
+        Access::impl(*control).unloaded();
+    destroyWindow();
+    m_state = State::Unloaded;
+    m_visible = false;
+    m_shownOnce = false;
+    m_placedByProgram = false;
+}
+
+void FormImpl::programEnded()
+{
+    for (Control* control : m_controls)
+        Access::impl(*control).stopTimer();
+    destroyWindow();
+}
+
+void FormImpl::addControl(Control& control)
+{
+    m_controls.push_back(&control);
+}
+
+void FormImpl::removeControl(Control& control)
+{
+    std::erase(m_controls, &control);
+}
+
+float FormImpl::outerWidth() const
+{
+    return m_width + frameTwips().first;
+}
+
+float FormImpl::outerHeight() const
+{
+    return m_height + frameTwips().second;
+}
+
+void FormImpl::setLeft(float value)
+{
+    ensureLoaded();
+    m_left = value;
+    m_placedByProgram = true;
+    place();
+}
+
+void FormImpl::setTop(float value)
+{
+    ensureLoaded();
+    m_top = value;
+    m_placedByProgram = true;
+    place();
+}
+
+void FormImpl::setOuterWidth(float value)
+{
+    ensureLoaded();
+    m_width = value - frameTwips().first;
+    place();
+}
+
+void FormImpl::setOuterHeight(float value)
+{
+    ensureLoaded();
+    m_height = value - frameTwips().second;
+    place();
+}
+
+void FormImpl::refresh()
+{
+    ensureLoaded();
+    if (m_peer && m_visible)
+        m_peer->repaint();
 }
 
 Rect FormImpl::clientPixels() const
 {
     Runtime& runtime = Runtime::get();
-    return { runtime.toPixelsX(left), runtime.toPixelsY(top), std::max(1, runtime.toPixelsX(width)),
-        std::max(1, runtime.toPixelsY(height)) };
+    return { runtime.toPixelsX(m_left), runtime.toPixelsY(m_top), std::max(1, runtime.toPixelsX(m_width)),
+        std::max(1, runtime.toPixelsY(m_height)) };
 }
 
 void FormImpl::createWindow()
 {
     WindowTraits traits;
     // Every bordered style is the fixed dialog frame: no window of the program is sizable.
-    if (design.BorderStyle == 0)
-        traits.kind = design.ShowInTaskbar ? WindowKind::Frameless : WindowKind::Sprite;
+    if (m_design.BorderStyle == 0)
+        traits.kind = m_design.ShowInTaskbar ? WindowKind::Frameless : WindowKind::Sprite;
     else
         traits.kind = WindowKind::Dialog;
-    sprite = traits.kind == WindowKind::Sprite;
-    traits.caption = caption;
-    traits.controlBox = design.ControlBox;
-    traits.picture = design.Picture;
-    traits.icon = design.Icon;
+    m_sprite = traits.kind == WindowKind::Sprite;
+    traits.caption = m_caption;
+    traits.controlBox = m_design.ControlBox;
+    traits.picture = m_design.Picture;
+    traits.icon = m_design.Icon;
     traits.client = clientPixels();
     traits.placed = !leftToWindowManager();
-    for (Control* control : controls)
+    for (Control* control : m_controls)
         if (Access::impl(*control).kind != Control::Kind::Timer)
             traits.hasControls = true;
-    peer = Runtime::get().platform().createWindow(traits, *this);
-    held = { traits.client, traits.placed, false };
+    m_peer = Runtime::get().platform().createWindow(traits, *this);
+    m_held = { traits.client, traits.placed, false };
 
     std::vector<ControlImpl*> order;
-    for (Control* control : controls) {
+    for (Control* control : m_controls) {
         ControlImpl& impl = Access::impl(*control);
-        impl.createPeer(*peer);
+        impl.createPeer(*m_peer);
         if (impl.peer && impl.peer->takesFocus())
             order.push_back(&impl);
     }
@@ -151,26 +204,26 @@ void FormImpl::createWindow()
     std::vector<ControlPeer*> peers;
     for (ControlImpl* impl : order)
         peers.push_back(impl->peer.get());
-    peer->setTabOrder(peers);
+    m_peer->setTabOrder(peers);
 }
 
 void FormImpl::place()
 {
-    if (!peer)
+    if (!m_peer)
         return;
     const bool placed = !leftToWindowManager();
-    if (!sprite) {
-        peer->setGeometry(clientPixels(), placed);
+    if (!m_sprite) {
+        m_peer->setGeometry(clientPixels(), placed);
         return;
     }
-    held.client = clientPixels();
-    held.placed = held.placed || placed;
+    m_held.client = clientPixels();
+    m_held.placed = m_held.placed || placed;
     hold();
 }
 
 bool FormImpl::leftToWindowManager() const
 {
-    return design.StartUpPosition == 3 && !placedByProgram;
+    return m_design.StartUpPosition == 3 && !m_placedByProgram;
 }
 
 void FormImpl::hold()
@@ -178,32 +231,38 @@ void FormImpl::hold()
     Runtime::get().holdSprite(*this);
 }
 
+void FormImpl::applyHeld()
+{
+    if (m_peer)
+        m_peer->apply(m_held);
+}
+
 void FormImpl::setCaption(const String& value)
 {
     ensureLoaded();
-    caption = value;
-    if (peer)
-        peer->setCaption(value);
+    m_caption = value;
+    if (m_peer)
+        m_peer->setCaption(value);
 }
 
 void FormImpl::show()
 {
     ensureLoaded();
-    const bool first = !shownOnce;
-    if (first && design.StartUpPosition == 2)
+    const bool first = !m_shownOnce;
+    if (first && m_design.StartUpPosition == 2)
         centre();
-    shownOnce = true;
-    visible = true;
-    if (peer && sprite) {
-        held.shown = true;
+    m_shownOnce = true;
+    m_visible = true;
+    if (m_peer && m_sprite) {
+        m_held.shown = true;
         hold();
-    } else if (peer) {
-        peer->show();
+    } else if (m_peer) {
+        m_peer->show();
     }
     // The frame really there is known once the window manager has framed the window; if
     // it is not the one allowed for, centre again.
-    if (first && design.StartUpPosition == 2 && design.BorderStyle != 0) {
-        centrePending = true;
+    if (first && m_design.StartUpPosition == 2 && m_design.BorderStyle != 0) {
+        m_centrePending = true;
         frameChanged();
     }
 }
@@ -211,38 +270,38 @@ void FormImpl::show()
 void FormImpl::centre()
 {
     Runtime& runtime = Runtime::get();
-    centredFrame = frameTwips();
-    auto [frameWidth, frameHeight] = centredFrame;
-    left = float((double(runtime.screenWidth()) - (width + frameWidth)) / 2);
-    top = float((double(runtime.screenHeight()) - (height + frameHeight)) / 2);
+    m_centredFrame = frameTwips();
+    auto [frameWidth, frameHeight] = m_centredFrame;
+    m_left = float((double(runtime.screenWidth()) - (m_width + frameWidth)) / 2);
+    m_top = float((double(runtime.screenHeight()) - (m_height + frameHeight)) / 2);
     place();
 }
 
 void FormImpl::frameChanged()
 {
-    if (!centrePending || !peer || !visible || !peer->frameKnown())
+    if (!m_centrePending || !m_peer || !m_visible || !m_peer->frameKnown())
         return;
-    centrePending = false;
-    if (!placedByProgram && frameTwips() != centredFrame)
+    m_centrePending = false;
+    if (!m_placedByProgram && frameTwips() != m_centredFrame)
         centre();
 }
 
 void FormImpl::mapped()
 {
     // Something outside showed a window the program hides: hide it again, raise nothing.
-    if (peer && !visible && sprite) {
-        held.shown = false;
+    if (m_peer && !m_visible && m_sprite) {
+        m_held.shown = false;
         hold();
-    } else if (peer && !visible) {
-        peer->hide();
+    } else if (m_peer && !m_visible) {
+        m_peer->hide();
     }
 }
 
 std::pair<float, float> FormImpl::frameTwips() const
 {
-    if (!peer || design.BorderStyle == 0)
+    if (!m_peer || m_design.BorderStyle == 0)
         return { 0.0f, 0.0f };
-    auto [frameWidth, frameHeight] = peer->frameSize();
+    auto [frameWidth, frameHeight] = m_peer->frameSize();
     Runtime& runtime = Runtime::get();
     return { float(frameWidth) * runtime.twipsPerPixelX(), float(frameHeight) * runtime.twipsPerPixelY() };
 }
@@ -250,12 +309,12 @@ std::pair<float, float> FormImpl::frameTwips() const
 void FormImpl::hide()
 {
     ensureLoaded();
-    visible = false;
-    if (peer && sprite) {
-        held.shown = false;
+    m_visible = false;
+    if (m_peer && m_sprite) {
+        m_held.shown = false;
         hold();
-    } else if (peer) {
-        peer->hide();
+    } else if (m_peer) {
+        m_peer->hide();
     }
 }
 
@@ -263,15 +322,15 @@ void FormImpl::destroyWindow()
 {
     if (Runtime* runtime = Runtime::current())
         runtime->releaseSprite(*this);
-    for (Control* control : controls)
+    for (Control* control : m_controls)
         Access::impl(*control).peer.reset();
-    peer.reset();
+    m_peer.reset();
 }
 
 bool FormImpl::receivesInput() const
 {
     Runtime* runtime = Runtime::current();
-    return runtime && runtime->takesInput() && state != State::Unloaded && visible && peer;
+    return runtime && runtime->takesInput() && m_state != State::Unloaded && m_visible && m_peer;
 }
 
 void FormImpl::activated()
@@ -291,7 +350,7 @@ void FormImpl::mouseMoved(double x, double y, bool entering)
     Runtime& runtime = Runtime::get();
     float twipsX = float(x * runtime.twipsPerPixelX());
     float twipsY = float(y * runtime.twipsPerPixelY());
-    runtime.dispatch([&] { form.Form_MouseMove(0, 0, twipsX, twipsY); });
+    runtime.dispatch([&] { m_form.Form_MouseMove(0, 0, twipsX, twipsY); });
 }
 
 void FormImpl::closeRequested()
@@ -299,14 +358,14 @@ void FormImpl::closeRequested()
     if (!receivesInput())
         return;
     Runtime& runtime = Runtime::get();
-    runtime.dispatch([&] { runtime.unload(form); });
+    runtime.dispatch([&] { runtime.unload(m_form); });
 }
 
 void FormImpl::cancelPressed()
 {
     if (!receivesInput())
         return;
-    for (Control* control : controls) {
+    for (Control* control : m_controls) {
         ControlImpl& impl = Access::impl(*control);
         if (impl.kind == Control::Kind::CommandButton && impl.design.Cancel && impl.enabled && impl.visible) {
             impl.clicked();
@@ -401,16 +460,21 @@ void ControlImpl::loaded()
 
 void ControlImpl::unloaded()
 {
-    if (Runtime* runtime = Runtime::current())
-        runtime->clock().stop(slot);
+    stopTimer();
     peer.reset();
     resetToDesign();
+}
+
+void ControlImpl::stopTimer()
+{
+    if (Runtime* runtime = Runtime::current())
+        runtime->clock().stop(slot);
 }
 
 void ControlImpl::restartTimer()
 {
     Clock& clock = Runtime::get().clock();
-    if (owner.state == FormImpl::State::Unloaded || !enabled || interval <= 0) {
+    if (owner.state() == FormImpl::State::Unloaded || !enabled || interval <= 0) {
         clock.stop(slot);
         return;
     }
@@ -456,7 +520,7 @@ void ControlImpl::setVisible(bool value)
 
 void ControlImpl::setFocus()
 {
-    if (!owner.visible || !visible || !enabled || !peer)
+    if (!owner.visible() || !visible || !enabled || !peer)
         Raise(ErrorCode::InvalidCall);
     peer->setFocus();
 }
@@ -502,14 +566,14 @@ Control::Control(Form& owner, Kind kind, ControlDesign design, std::function<voi
     : m_impl(std::make_unique<ControlImpl>(*this, owner, kind, std::move(design)))
 {
     m_impl->handler = handler;
-    Access::impl(owner).controls.push_back(this);
+    Access::impl(owner).addControl(*this);
 }
 
 // Controls are members of the window class, so they go before the window's own parts:
 // the window must not reach them afterwards.
 Control::~Control()
 {
-    std::erase(m_impl->owner.controls, this);
+    m_impl->owner.removeControl(*this);
 }
 
 detail::ControlImpl& Control::reach()

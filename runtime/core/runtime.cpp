@@ -93,8 +93,7 @@ void Runtime::sendHeld()
     while (!m_held.empty()) {
         FormImpl* form = m_held.front();
         m_held.erase(m_held.begin());
-        if (form->peer)
-            form->peer->apply(form->held);
+        form->applyHeld();
     }
     m_platform->flush();
 }
@@ -120,15 +119,9 @@ void Runtime::registerLoaded(Form& form)
 void Runtime::unload(Form& form)
 {
     FormImpl& impl = Access::impl(form);
-    if (impl.state == FormImpl::State::Unloaded)
+    if (impl.state() == FormImpl::State::Unloaded)
         return;
-    for (Control* control : impl.controls)
-        Access::impl(*control).unloaded();
-    impl.destroyWindow();
-    impl.state = FormImpl::State::Unloaded;
-    impl.visible = false;
-    impl.shownOnce = false;
-    impl.placedByProgram = false;
+    impl.unload();
     forget(impl);
     for (auto it = m_loaded.begin(); it != m_loaded.end(); ++it) {
         if (it->get() == &form) {
@@ -156,7 +149,7 @@ void Runtime::windowActivated(FormImpl& form)
     bool fromOwnWindow = m_active != nullptr;
     m_active = &form;
     if (fromOwnWindow)
-        dispatch([&] { form.form.Form_Activate(); });
+        dispatch([&] { form.form().Form_Activate(); });
 }
 
 void Runtime::forget(FormImpl& form)
@@ -202,7 +195,7 @@ int Runtime::messageBox(const String& prompt, int buttons, const String& title)
         icon = BoxIcon::Information;
         break;
     }
-    WindowPeer* owner = m_active && m_active->visible ? m_active->peer.get() : nullptr;
+    WindowPeer* owner = m_active && m_active->visible() ? m_active->peer() : nullptr;
     ++m_boxes;
     m_platform->messageBox(title, prompt, icon, owner);
     --m_boxes;
@@ -216,12 +209,8 @@ int Runtime::messageBox(const String& prompt, int buttons, const String& title)
 
 void Runtime::stopEverything()
 {
-    for (auto& form : m_loaded) {
-        FormImpl& impl = Access::impl(*form);
-        for (Control* control : impl.controls)
-            m_clock->stop(Access::impl(*control).slot);
-        impl.destroyWindow();
-    }
+    for (auto& form : m_loaded)
+        Access::impl(*form).programEnded();
     m_active = nullptr;
 }
 

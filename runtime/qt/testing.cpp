@@ -143,7 +143,7 @@ int style(QMessageBox::Icon icon)
 
 QWidget* widget(Form& form)
 {
-    auto* window = dynamic_cast<qt::WidgetWindow*>(Access::impl(form).peer.get());
+    auto* window = dynamic_cast<qt::WidgetWindow*>(Access::impl(form).peer());
     return window ? window->widget() : nullptr;
 }
 
@@ -491,7 +491,7 @@ void Session::pointTo(Form& form, int x, int y)
     QWidget* window = widget(form);
     if (!window) {
         // Drawn on the X server: the pointer's enter comes as the server sends it.
-        if (impl.peer)
+        if (impl.peer())
             static_cast<detail::WindowEvents&>(impl).mouseMoved(x, y, true);
         return;
     }
@@ -509,7 +509,7 @@ void Session::mapFromOutside(Form& form)
     // What the X server tells a program whose hidden window another program mapped: the
     // map, then the window manager's focus.
     detail::FormImpl& impl = Access::impl(form);
-    if (!impl.peer)
+    if (!impl.peer())
         return;
     static_cast<detail::WindowEvents&>(impl).mapped();
     if (QWidget* window = widget(form)) {
@@ -559,7 +559,7 @@ bool Session::onScreen(Form& form)
     QWidget* window = widget(form);
     if (window)
         return window->isVisible();
-    return Access::impl(form).peer && Access::impl(form).visible;
+    return Access::impl(form).peer() && Access::impl(form).visible();
 }
 
 bool Session::onScreen(Control& control)

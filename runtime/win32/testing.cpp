@@ -85,7 +85,7 @@ LPARAM keyParam(const KeyInfo& key, bool up)
 
 HWND windowOf(Form& form)
 {
-    return win32::windowHandle(Access::impl(form).peer.get());
+    return win32::windowHandle(Access::impl(form).peer());
 }
 
 HWND windowOf(Control& control)

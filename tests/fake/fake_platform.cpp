@@ -158,7 +158,7 @@ void Platform::messageBox(const String& title, const String& text, rt::detail::B
 
 Window* Platform::windowOf(rt::Form& form)
 {
-    return dynamic_cast<Window*>(Access::impl(form).peer.get());
+    return dynamic_cast<Window*>(Access::impl(form).peer());
 }
 
 Control* Platform::controlOf(rt::Control& control)
