@@ -187,7 +187,7 @@ void FormImpl::createWindow()
     traits.client = clientPixels();
     traits.placed = !leftToWindowManager();
     for (Control* control : m_controls)
-        if (Access::impl(*control).kind != Control::Kind::Timer)
+        if (Access::impl(*control).kind() != Control::Kind::Timer)
             traits.hasControls = true;
     m_peer = Runtime::get().platform().createWindow(traits, *this);
     m_held = { traits.client, traits.placed, false };
@@ -196,14 +196,14 @@ void FormImpl::createWindow()
     for (Control* control : m_controls) {
         ControlImpl& impl = Access::impl(*control);
         impl.createPeer(*m_peer);
-        if (impl.peer && impl.peer->takesFocus())
+        if (impl.peer() && impl.peer()->takesFocus())
             order.push_back(&impl);
     }
     std::stable_sort(order.begin(), order.end(),
-        [](ControlImpl* a, ControlImpl* b) { return a->design.TabIndex < b->design.TabIndex; });
+        [](ControlImpl* a, ControlImpl* b) { return a->design().TabIndex < b->design().TabIndex; });
     std::vector<ControlPeer*> peers;
     for (ControlImpl* impl : order)
-        peers.push_back(impl->peer.get());
+        peers.push_back(impl->peer());
     m_peer->setTabOrder(peers);
 }
 
@@ -323,7 +323,7 @@ void FormImpl::destroyWindow()
     if (Runtime* runtime = Runtime::current())
         runtime->releaseSprite(*this);
     for (Control* control : m_controls)
-        Access::impl(*control).peer.reset();
+        Access::impl(*control).destroyPeer();
     m_peer.reset();
 }
 
@@ -367,7 +367,7 @@ void FormImpl::cancelPressed()
         return;
     for (Control* control : m_controls) {
         ControlImpl& impl = Access::impl(*control);
-        if (impl.kind == Control::Kind::CommandButton && impl.design.Cancel && impl.enabled && impl.visible) {
+        if (impl.kind() == Control::Kind::CommandButton && impl.design().Cancel && impl.enabled() && impl.visible()) {
             impl.clicked();
             return;
         }
@@ -380,49 +380,60 @@ namespace {
 uint64_t g_timerOrder = 0;
 }
 
-ControlImpl::ControlImpl(Control& control, Form& owner, Control::Kind kind, ControlDesign design)
-    : control(control)
-    , owner(Access::impl(owner))
-    , kind(kind)
-    , design(std::move(design))
+ControlImpl::ControlImpl(
+    Control& control, Form& owner, Control::Kind kind, ControlDesign design, std::function<void()>* handler)
+    : m_control(control)
+    , m_owner(Access::impl(owner))
+    , m_kind(kind)
+    , m_design(std::move(design))
+    , m_handler(handler)
 {
     resetToDesign();
-    slot.order = ++g_timerOrder;
+    m_slot.order = ++g_timerOrder;
+    m_owner.addControl(m_control);
 }
 
+// Controls are members of the window class, so they go before the window's own parts:
+// the window must not reach them afterwards.
 ControlImpl::~ControlImpl()
 {
+    m_owner.removeControl(m_control);
     if (Runtime* runtime = Runtime::current())
-        runtime->clock().forget(slot);
+        runtime->clock().forget(m_slot);
+}
+
+void ControlImpl::loadWindow()
+{
+    m_owner.ensureLoaded();
 }
 
 void ControlImpl::resetToDesign()
 {
-    caption = design.Caption;
-    text = design.Text;
-    enabled = design.Enabled;
-    visible = true;
-    interval = design.Interval;
+    m_caption = m_design.Caption;
+    m_text = m_design.Text;
+    m_enabled = m_design.Enabled;
+    m_visible = true;
+    m_interval = m_design.Interval;
 }
 
 String ControlImpl::shown() const
 {
-    switch (kind) {
+    switch (m_kind) {
     case Control::Kind::CommandButton:
-        return plainCaption(caption);
+        return plainCaption(m_caption);
     case Control::Kind::TextBox:
-        return design.MultiLine ? shownLines(text) : text;
+        return m_design.MultiLine ? shownLines(m_text) : m_text;
     case Control::Kind::Label:
     case Control::Kind::Timer:
         break;
     }
-    return caption;
+    return m_caption;
 }
 
 void ControlImpl::createPeer(WindowPeer& window)
 {
     ControlTraits traits;
-    switch (kind) {
+    switch (m_kind) {
     case Control::Kind::CommandButton:
         traits.kind = ControlKind::CommandButton;
         break;
@@ -436,125 +447,136 @@ void ControlImpl::createPeer(WindowPeer& window)
         return;
     }
     Runtime& runtime = Runtime::get();
-    int x = runtime.toPixelsX(design.Left);
-    int y = runtime.toPixelsY(design.Top);
-    traits.rect = { x, y, runtime.toPixelsX(design.Left + design.Width) - x,
-        runtime.toPixelsY(design.Top + design.Height) - y };
+    int x = runtime.toPixelsX(m_design.Left);
+    int y = runtime.toPixelsY(m_design.Top);
+    traits.rect = { x, y, runtime.toPixelsX(m_design.Left + m_design.Width) - x,
+        runtime.toPixelsY(m_design.Top + m_design.Height) - y };
     traits.text = shown();
-    traits.isDefault = design.Default;
-    traits.multiLine = design.MultiLine;
-    traits.verticalScrollBar = design.ScrollBars & 2;
-    traits.locked = design.Locked;
-    traits.fontName = design.FontName;
-    traits.fontSize = design.FontSize;
-    traits.enabled = enabled;
-    traits.visible = visible;
-    peer = window.createControl(traits, *this);
+    traits.isDefault = m_design.Default;
+    traits.multiLine = m_design.MultiLine;
+    traits.verticalScrollBar = m_design.ScrollBars & 2;
+    traits.locked = m_design.Locked;
+    traits.fontName = m_design.FontName;
+    traits.fontSize = m_design.FontSize;
+    traits.enabled = m_enabled;
+    traits.visible = m_visible;
+    m_peer = window.createControl(traits, *this);
 }
 
 void ControlImpl::loaded()
 {
-    if (kind == Control::Kind::Timer)
+    if (m_kind == Control::Kind::Timer)
         restartTimer();
+}
+
+void ControlImpl::destroyPeer()
+{
+    m_peer.reset();
 }
 
 void ControlImpl::unloaded()
 {
     stopTimer();
-    peer.reset();
+    m_peer.reset();
     resetToDesign();
 }
 
 void ControlImpl::stopTimer()
 {
     if (Runtime* runtime = Runtime::current())
-        runtime->clock().stop(slot);
+        runtime->clock().stop(m_slot);
 }
 
 void ControlImpl::restartTimer()
 {
     Clock& clock = Runtime::get().clock();
-    if (owner.state() == FormImpl::State::Unloaded || !enabled || interval <= 0) {
-        clock.stop(slot);
+    if (m_owner.state() == FormImpl::State::Unloaded || !m_enabled || m_interval <= 0) {
+        clock.stop(m_slot);
         return;
     }
-    if (!slot.fire)
-        slot.fire = [this] { raise(); };
-    clock.start(slot, interval);
+    if (!m_slot.fire)
+        m_slot.fire = [this] { raise(); };
+    clock.start(m_slot, m_interval);
+}
+
+void ControlImpl::setInterval(int32_t value)
+{
+    m_interval = value;
+    restartTimer();
 }
 
 void ControlImpl::setText(const String& value)
 {
-    if (value == text)
+    if (value == m_text)
         return;
-    text = value;
-    if (peer)
-        peer->setText(shown());
+    m_text = value;
+    if (m_peer)
+        m_peer->setText(shown());
     // Raised at once, inside the caller.
-    if (handler && *handler)
-        (*handler)();
+    if (m_handler && *m_handler)
+        (*m_handler)();
 }
 
 void ControlImpl::setCaption(const String& value)
 {
-    caption = value;
-    if (peer)
-        peer->setText(shown());
+    m_caption = value;
+    if (m_peer)
+        m_peer->setText(shown());
 }
 
 void ControlImpl::setEnabled(bool value)
 {
-    enabled = value;
-    if (kind == Control::Kind::Timer)
+    m_enabled = value;
+    if (m_kind == Control::Kind::Timer)
         restartTimer();
-    else if (peer)
-        peer->setEnabled(value);
+    else if (m_peer)
+        m_peer->setEnabled(value);
 }
 
 void ControlImpl::setVisible(bool value)
 {
-    visible = value;
-    if (peer)
-        peer->setVisible(value);
+    m_visible = value;
+    if (m_peer)
+        m_peer->setVisible(value);
 }
 
 void ControlImpl::setFocus()
 {
-    if (!owner.visible() || !visible || !enabled || !peer)
+    if (!m_owner.visible() || !m_visible || !m_enabled || !m_peer)
         Raise(ErrorCode::InvalidCall);
-    peer->setFocus();
+    m_peer->setFocus();
 }
 
 void ControlImpl::raise()
 {
     if (Runtime* runtime = Runtime::current())
         runtime->dispatch([this] {
-            if (handler && *handler)
-                (*handler)();
+            if (m_handler && *m_handler)
+                (*m_handler)();
         });
 }
 
 void ControlImpl::clicked()
 {
-    if (owner.receivesInput() && enabled && visible)
+    if (m_owner.receivesInput() && m_enabled && m_visible)
         raise();
 }
 
 void ControlImpl::edited(const String& value)
 {
-    if (!owner.receivesInput()) {
+    if (!m_owner.receivesInput()) {
         // The keys went to a window the program hides: the box keeps its text.
-        if (peer)
-            peer->setText(shown());
+        if (m_peer)
+            m_peer->setText(shown());
         return;
     }
-    text = value;
+    m_text = value;
     raise();
 }
 
 void ControlImpl::doubleClicked()
 {
-    if (owner.receivesInput() && visible)
+    if (m_owner.receivesInput() && m_visible)
         raise();
 }
 
@@ -563,30 +585,23 @@ void ControlImpl::doubleClicked()
 // Controls ------------------------------------------------------------------------------
 
 Control::Control(Form& owner, Kind kind, ControlDesign design, std::function<void()>* handler)
-    : m_impl(std::make_unique<ControlImpl>(*this, owner, kind, std::move(design)))
+    : m_impl(std::make_unique<ControlImpl>(*this, owner, kind, std::move(design), handler))
 {
-    m_impl->handler = handler;
-    Access::impl(owner).addControl(*this);
 }
 
-// Controls are members of the window class, so they go before the window's own parts:
-// the window must not reach them afterwards.
-Control::~Control()
-{
-    m_impl->owner.removeControl(*this);
-}
+Control::~Control() = default;
 
 detail::ControlImpl& Control::reach()
 {
-    m_impl->owner.ensureLoaded();
+    m_impl->loadWindow();
     return *m_impl;
 }
 
 CommandButton::CommandButton(Form& owner, ControlDesign design)
     : Control(owner, Kind::CommandButton, std::move(design), &on_click)
-    , Caption([this] { return reach().caption; }, [this](const String& v) { reach().setCaption(v); })
-    , Enabled([this] { return reach().enabled; }, [this](bool v) { reach().setEnabled(v); })
-    , Visible([this] { return reach().visible; }, [this](bool v) { reach().setVisible(v); })
+    , Caption([this] { return reach().caption(); }, [this](const String& v) { reach().setCaption(v); })
+    , Enabled([this] { return reach().enabled(); }, [this](bool v) { reach().setEnabled(v); })
+    , Visible([this] { return reach().visible(); }, [this](bool v) { reach().setVisible(v); })
 {
 }
 
@@ -597,9 +612,9 @@ void CommandButton::SetFocus()
 
 TextBox::TextBox(Form& owner, ControlDesign design)
     : Control(owner, Kind::TextBox, std::move(design), &on_change)
-    , Text([this] { return reach().text; }, [this](const String& v) { reach().setText(v); })
-    , Enabled([this] { return reach().enabled; }, [this](bool v) { reach().setEnabled(v); })
-    , Visible([this] { return reach().visible; }, [this](bool v) { reach().setVisible(v); })
+    , Text([this] { return reach().text(); }, [this](const String& v) { reach().setText(v); })
+    , Enabled([this] { return reach().enabled(); }, [this](bool v) { reach().setEnabled(v); })
+    , Visible([this] { return reach().visible(); }, [this](bool v) { reach().setVisible(v); })
 {
 }
 
@@ -610,20 +625,16 @@ void TextBox::SetFocus()
 
 Label::Label(Form& owner, ControlDesign design)
     : Control(owner, Kind::Label, std::move(design), &on_dblclick)
-    , Caption([this] { return reach().caption; }, [this](const String& v) { reach().setCaption(v); })
-    , Visible([this] { return reach().visible; }, [this](bool v) { reach().setVisible(v); })
+    , Caption([this] { return reach().caption(); }, [this](const String& v) { reach().setCaption(v); })
+    , Visible([this] { return reach().visible(); }, [this](bool v) { reach().setVisible(v); })
 {
 }
 
 Timer::Timer(Form& owner, ControlDesign design)
     : Control(owner, Kind::Timer, std::move(design), &on_timer)
-    , Interval([this] { return reach().interval; },
-          [this](int32_t v) {
-              ControlImpl& impl = reach();
-              impl.interval = v;
-              impl.restartTimer();
-          })
-    , Enabled([this] { return reach().enabled; }, [this](bool v) { reach().setEnabled(v); })
+    , Interval([this] { return reach().interval(); },
+          [this](int32_t v) { reach().setInterval(v); })
+    , Enabled([this] { return reach().enabled(); }, [this](bool v) { reach().setEnabled(v); })
 {
 }
 

@@ -149,7 +149,7 @@ QWidget* widget(Form& form)
 
 QWidget* widget(Control& control)
 {
-    auto* peer = dynamic_cast<qt::WidgetControl*>(Access::impl(control).peer.get());
+    auto* peer = dynamic_cast<qt::WidgetControl*>(Access::impl(control).peer());
     return peer ? peer->widget() : nullptr;
 }
 

@@ -90,7 +90,7 @@ HWND windowOf(Form& form)
 
 HWND windowOf(Control& control)
 {
-    return win32::controlHandle(Access::impl(control).peer.get());
+    return win32::controlHandle(Access::impl(control).peer());
 }
 
 // The pointer's enter and motion, clicks: what the system sends the window under it.

@@ -163,7 +163,7 @@ Window* Platform::windowOf(rt::Form& form)
 
 Control* Platform::controlOf(rt::Control& control)
 {
-    return dynamic_cast<Control*>(Access::impl(control).peer.get());
+    return dynamic_cast<Control*>(Access::impl(control).peer());
 }
 
 // Program --------------------------------------------------------------------------------
