@@ -12,13 +12,28 @@
 
 namespace rt::detail {
 
-class FormImpl;
+// What a control asks of the window it is on. FormImpl is the one: it reaches its
+// controls' rules, which know it only through this.
+class ControlOwner {
+public:
+    // Loading or loaded.
+    virtual bool isLoaded() const = 0;
+    virtual bool visible() const = 0;
+    // Whether the user's input may reach the window.
+    virtual bool receivesInput() const = 0;
+    virtual void ensureLoaded() = 0;
+    virtual void addControl(Control& control) = 0;
+    virtual void removeControl(Control& control) = 0;
+
+protected:
+    ~ControlOwner() = default;
+};
 
 class ControlImpl final : public ControlEvents {
 public:
     // handler: the kind's one event, click, change, double-click or tick.
     ControlImpl(
-        Control& control, Form& owner, Control::Kind kind, ControlDesign design, std::function<void()>* handler);
+        Control& control, ControlOwner& owner, Control::Kind kind, ControlDesign design, std::function<void()>* handler);
     ~ControlImpl();
 
     Control::Kind kind() const { return m_kind; }
@@ -55,7 +70,7 @@ private:
     String shown() const;
 
     Control& m_control;
-    FormImpl& m_owner;
+    ControlOwner& m_owner;
     const Control::Kind m_kind;
     const ControlDesign m_design;
     String m_caption;

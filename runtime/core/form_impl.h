@@ -2,7 +2,9 @@
 
 // A window's rules: its state as the program set it, and what the user did to it.
 
+#include "runtime/core/control_impl.h"
 #include "runtime/core/platform.h"
+#include "runtime/core/runtime.h"
 #include "runtime/forms.h"
 
 #include <memory>
@@ -11,17 +13,14 @@
 
 namespace rt::detail {
 
-class FormImpl final : public WindowEvents {
+class FormImpl final : public WindowEvents, public ControlOwner, public LoadedWindow {
 public:
     enum class State { Unloaded, Loading, Loaded };
 
     FormImpl(Form& form, FormDesign design);
     ~FormImpl();
 
-    Form& form() const { return m_form; }
     State state() const { return m_state; }
-    bool visible() const { return m_visible; }
-    WindowPeer* peer() const { return m_peer.get(); }
 
     // The window's properties, twips (Width and Height take in the frame). Reading one
     // leaves the window as it is; the changes load it first.
@@ -39,18 +38,21 @@ public:
     void hide();
     void refresh();
 
-    void ensureLoaded();
-    // Its controls and its window go; it is no longer loaded, shown or placed by the
-    // program, and keeps its place, size and caption for the next load.
-    void unload();
-    // The program ends: the timers stop and the window goes.
-    void programEnded();
-    // Gives the peer the sprite state the handlers left (WindowPeer::apply).
-    void applyHeld();
-    void addControl(Control& control);
-    void removeControl(Control& control);
-    // Whether the user's input may reach the window: loaded, shown, the program running.
-    bool receivesInput() const;
+    // LoadedWindow
+    Form& form() const override { return m_form; }
+    bool visible() const override { return m_visible; } // and ControlOwner's
+    WindowPeer* peer() const override { return m_peer.get(); }
+    void applyHeld() override;
+    void unload() override;
+    void programEnded() override;
+
+    // ControlOwner
+    bool isLoaded() const override { return m_state != State::Unloaded; }
+    // Loaded, shown, the program running.
+    bool receivesInput() const override;
+    void ensureLoaded() override;
+    void addControl(Control& control) override;
+    void removeControl(Control& control) override;
 
     // WindowEvents
     void activated() override;

@@ -81,7 +81,7 @@ void FormImpl::ensureLoaded()
     if (runtime.ended())
         Raise(ErrorCode::InvalidCall);
     m_state = State::Loading;
-    runtime.registerLoaded(m_form);
+    runtime.registerLoaded(*this);
     createWindow();
     for (Control* control : m_controls)
         Access::impl(*control).loaded();
@@ -381,9 +381,9 @@ uint64_t g_timerOrder = 0;
 }
 
 ControlImpl::ControlImpl(
-    Control& control, Form& owner, Control::Kind kind, ControlDesign design, std::function<void()>* handler)
+    Control& control, ControlOwner& owner, Control::Kind kind, ControlDesign design, std::function<void()>* handler)
     : m_control(control)
-    , m_owner(Access::impl(owner))
+    , m_owner(owner)
     , m_kind(kind)
     , m_design(std::move(design))
     , m_handler(handler)
@@ -490,7 +490,7 @@ void ControlImpl::stopTimer()
 void ControlImpl::restartTimer()
 {
     Clock& clock = Runtime::get().clock();
-    if (m_owner.state() == FormImpl::State::Unloaded || !m_enabled || m_interval <= 0) {
+    if (!m_owner.isLoaded() || !m_enabled || m_interval <= 0) {
         clock.stop(m_slot);
         return;
     }
@@ -585,7 +585,7 @@ void ControlImpl::doubleClicked()
 // Controls ------------------------------------------------------------------------------
 
 Control::Control(Form& owner, Kind kind, ControlDesign design, std::function<void()>* handler)
-    : m_impl(std::make_unique<ControlImpl>(*this, owner, kind, std::move(design), handler))
+    : m_impl(std::make_unique<ControlImpl>(*this, Access::impl(owner), kind, std::move(design), handler))
 {
 }
 

@@ -1,7 +1,5 @@
 #include "runtime/forms.h"
 
-#include "runtime/core/control_impl.h"
-#include "runtime/core/form_impl.h"
 #include "runtime/core/runtime.h"
 #include "runtime/core/text.h"
 
@@ -73,17 +71,17 @@ void Runtime::dispatch(const std::function<void()>& handler)
     }
 }
 
-void Runtime::holdSprite(FormImpl& form)
+void Runtime::holdSprite(LoadedWindow& window)
 {
-    if (std::find(m_held.begin(), m_held.end(), &form) == m_held.end())
-        m_held.push_back(&form);
+    if (std::find(m_held.begin(), m_held.end(), &window) == m_held.end())
+        m_held.push_back(&window);
     if (m_depth == 0)
         sendHeld();
 }
 
-void Runtime::releaseSprite(FormImpl& form)
+void Runtime::releaseSprite(LoadedWindow& window)
 {
-    std::erase(m_held, &form);
+    std::erase(m_held, &window);
 }
 
 void Runtime::sendHeld()
@@ -91,9 +89,9 @@ void Runtime::sendHeld()
     // One state for each sprite that changed, whatever the handlers did to it; taken
     // off the list first, as what a peer reports meanwhile may hold or free another.
     while (!m_held.empty()) {
-        FormImpl* form = m_held.front();
+        LoadedWindow* window = m_held.front();
         m_held.erase(m_held.begin());
-        form->applyHeld();
+        window->applyHeld();
     }
     m_platform->flush();
 }
@@ -101,32 +99,39 @@ void Runtime::sendHeld()
 void Runtime::start(std::shared_ptr<Form> form)
 {
     dispatch([&] {
-        FormImpl& impl = Access::impl(*form);
-        impl.ensureLoaded();
-        impl.show();
+        form->Show();
         // Raised by the layer right after the first show, whatever the window manager
         // does with the focus.
-        m_active = &impl;
+        m_active = loadedWindow(*form);
         form->Form_Activate();
     });
 }
 
-void Runtime::registerLoaded(Form& form)
+void Runtime::registerLoaded(LoadedWindow& window)
 {
-    m_loaded.push_back(form.shared_from_this());
+    m_loaded.push_back({ window.form().shared_from_this(), &window });
+}
+
+LoadedWindow* Runtime::loadedWindow(const Form& form) const
+{
+    for (const Loaded& loaded : m_loaded)
+        if (loaded.form.get() == &form)
+            return loaded.window;
+    return nullptr;
 }
 
 void Runtime::unload(Form& form)
 {
-    FormImpl& impl = Access::impl(form);
-    if (impl.state() == FormImpl::State::Unloaded)
+    LoadedWindow* window = loadedWindow(form);
+    if (!window)
         return;
-    impl.unload();
-    forget(impl);
+    window->unload();
+    forget(*window);
+    // Looked for again: what its window's going set off may have loaded another.
     for (auto it = m_loaded.begin(); it != m_loaded.end(); ++it) {
-        if (it->get() == &form) {
+        if (it->form.get() == &form) {
             // Freed once no handler runs: the caller may be one of its own.
-            m_released.push_back(std::move(*it));
+            m_released.push_back(std::move(it->form));
             m_loaded.erase(it);
             break;
         }
@@ -142,27 +147,27 @@ void Runtime::end()
     throw EndSignal {};
 }
 
-void Runtime::windowActivated(FormImpl& form)
+void Runtime::windowActivated(LoadedWindow& window)
 {
-    if (m_ended || m_active == &form)
+    if (m_ended || m_active == &window)
         return;
     bool fromOwnWindow = m_active != nullptr;
-    m_active = &form;
+    m_active = &window;
     if (fromOwnWindow)
-        dispatch([&] { form.form().Form_Activate(); });
+        dispatch([&] { window.form().Form_Activate(); });
 }
 
-void Runtime::forget(FormImpl& form)
+void Runtime::forget(LoadedWindow& window)
 {
-    if (m_active == &form)
+    if (m_active == &window)
         m_active = nullptr;
 }
 
 std::vector<Form*> Runtime::loadedForms() const
 {
     std::vector<Form*> forms;
-    for (auto& form : m_loaded)
-        forms.push_back(form.get());
+    for (const Loaded& loaded : m_loaded)
+        forms.push_back(loaded.form.get());
     return forms;
 }
 
@@ -209,8 +214,8 @@ int Runtime::messageBox(const String& prompt, int buttons, const String& title)
 
 void Runtime::stopEverything()
 {
-    for (auto& form : m_loaded)
-        Access::impl(*form).programEnded();
+    for (const Loaded& loaded : m_loaded)
+        loaded.window->programEnded();
     m_active = nullptr;
 }
 
