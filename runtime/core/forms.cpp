@@ -1,4 +1,4 @@
-// The program's window class: its properties and methods, each handed to the window's rules.
+// The program's window class and the layer's globals, each handed to the window's rules or the run time.
 
 #include "runtime/forms.h"
 
@@ -49,6 +49,28 @@ std::shared_ptr<Form>& sharedSlot(std::type_index type)
     return Runtime::get().sharedSlot(type);
 }
 
+}
+
+const ScreenObject Screen {
+    ReadOnly<float>([] { return Runtime::get().screenWidth(); }),
+    ReadOnly<float>([] { return Runtime::get().screenHeight(); }),
+    ReadOnly<float>([] { return Runtime::get().twipsPerPixelX(); }),
+    ReadOnly<float>([] { return Runtime::get().twipsPerPixelY(); }),
+};
+
+float Rnd()
+{
+    return Runtime::get().rnd();
+}
+
+int MsgBox(const String& prompt, int buttons, const String& title)
+{
+    return Runtime::get().messageBox(prompt, buttons, title);
+}
+
+void End()
+{
+    Runtime::get().end();
 }
 
 }

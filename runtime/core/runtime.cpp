@@ -1,6 +1,7 @@
-#include "runtime/forms.h"
+// The run time: handlers' dispatch and errors, the loaded windows, held sprites, boxes and the end.
 
 #include "runtime/core/runtime.h"
+
 #include "runtime/core/text.h"
 
 #include <algorithm>
@@ -8,9 +9,7 @@
 #include <cstdio>
 #include <string>
 
-namespace rt {
-
-namespace detail {
+namespace rt::detail {
 
 Runtime* Runtime::s_current = nullptr;
 
@@ -251,32 +250,6 @@ int runProgram(std::unique_ptr<Platform> platform, std::shared_ptr<Form> (*makeS
     if (runtime.exitStatus() >= 0)
         status = runtime.exitStatus();
     return status;
-}
-
-}
-
-using detail::Runtime;
-
-const ScreenObject Screen {
-    ReadOnly<float>([] { return Runtime::get().screenWidth(); }),
-    ReadOnly<float>([] { return Runtime::get().screenHeight(); }),
-    ReadOnly<float>([] { return Runtime::get().twipsPerPixelX(); }),
-    ReadOnly<float>([] { return Runtime::get().twipsPerPixelY(); }),
-};
-
-float Rnd()
-{
-    return Runtime::get().rnd();
-}
-
-int MsgBox(const String& prompt, int buttons, const String& title)
-{
-    return Runtime::get().messageBox(prompt, buttons, title);
-}
-
-void End()
-{
-    Runtime::get().end();
 }
 
 }
