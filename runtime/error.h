@@ -1,5 +1,7 @@
 #pragma once
 
+// The layer's run-time errors: their numbers, the one exception that carries them, Raise.
+
 #include <exception>
 #include <string>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The layer's face for the program: windows, controls, and the run time's globals.
+
 #include "error.h"
 #include "property.h"
 #include "variant.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The properties of windows and controls, read and written through their owner.
+
 #include <functional>
 #include <utility>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The layer's text and number types, and the conversions between them.
+
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -1,3 +1,5 @@
+// Which press belongs to the message box it closed, and is dropped.
+
 #include "runtime/core/box_bounce.h"
 
 namespace rt::detail {

@@ -1,3 +1,5 @@
+// The face's conversions between numbers and text: CInt, CLng, CSng, CStr, Val, Chr.
+
 #include "runtime/variant.h"
 
 #include "runtime/error.h"

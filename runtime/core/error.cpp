@@ -1,3 +1,5 @@
+// The run-time errors' French descriptions, and Raise.
+
 #include "runtime/error.h"
 
 namespace rt {

@@ -1,3 +1,5 @@
+// Where a GIF's first image lies in its logical screen.
+
 #include "runtime/core/gif.h"
 
 #include <cstdint>

@@ -1,8 +1,7 @@
-#include "runtime/forms.h"
+// The run time: handlers' dispatch and errors, the loaded windows, held sprites, boxes and the end.
 
-#include "runtime/core/control_impl.h"
-#include "runtime/core/form_impl.h"
 #include "runtime/core/runtime.h"
+
 #include "runtime/core/text.h"
 
 #include <algorithm>
@@ -10,9 +9,7 @@
 #include <cstdio>
 #include <string>
 
-namespace rt {
-
-namespace detail {
+namespace rt::detail {
 
 Runtime* Runtime::s_current = nullptr;
 
@@ -73,17 +70,17 @@ void Runtime::dispatch(const std::function<void()>& handler)
     }
 }
 
-void Runtime::holdSprite(FormImpl& form)
+void Runtime::holdSprite(LoadedWindow& window)
 {
-    if (std::find(m_held.begin(), m_held.end(), &form) == m_held.end())
-        m_held.push_back(&form);
+    if (std::find(m_held.begin(), m_held.end(), &window) == m_held.end())
+        m_held.push_back(&window);
     if (m_depth == 0)
         sendHeld();
 }
 
-void Runtime::releaseSprite(FormImpl& form)
+void Runtime::releaseSprite(LoadedWindow& window)
 {
-    std::erase(m_held, &form);
+    std::erase(m_held, &window);
 }
 
 void Runtime::sendHeld()
@@ -91,10 +88,9 @@ void Runtime::sendHeld()
     // One state for each sprite that changed, whatever the handlers did to it; taken
     // off the list first, as what a peer reports meanwhile may hold or free another.
     while (!m_held.empty()) {
-        FormImpl* form = m_held.front();
+        LoadedWindow* window = m_held.front();
         m_held.erase(m_held.begin());
-        if (form->peer)
-            form->peer->apply(form->held);
+        window->applyHeld();
     }
     m_platform->flush();
 }
@@ -102,38 +98,39 @@ void Runtime::sendHeld()
 void Runtime::start(std::shared_ptr<Form> form)
 {
     dispatch([&] {
-        FormImpl& impl = Access::impl(*form);
-        impl.ensureLoaded();
-        impl.show();
+        form->Show();
         // Raised by the layer right after the first show, whatever the window manager
         // does with the focus.
-        m_active = &impl;
+        m_active = loadedWindow(*form);
         form->Form_Activate();
     });
 }
 
-void Runtime::registerLoaded(Form& form)
+void Runtime::registerLoaded(LoadedWindow& window)
 {
-    m_loaded.push_back(form.shared_from_this());
+    m_loaded.push_back({ window.form().shared_from_this(), &window });
+}
+
+LoadedWindow* Runtime::loadedWindow(const Form& form) const
+{
+    for (const Loaded& loaded : m_loaded)
+        if (loaded.form.get() == &form)
+            return loaded.window;
+    return nullptr;
 }
 
 void Runtime::unload(Form& form)
 {
-    FormImpl& impl = Access::impl(form);
-    if (impl.state == FormImpl::State::Unloaded)
+    LoadedWindow* window = loadedWindow(form);
+    if (!window)
         return;
-    for (Control* control : impl.controls)
-        Access::impl(*control).unloaded();
-    impl.destroyWindow();
-    impl.state = FormImpl::State::Unloaded;
-    impl.visible = false;
-    impl.shownOnce = false;
-    impl.placedByProgram = false;
-    forget(impl);
+    window->unload();
+    forget(*window);
+    // Looked for again: what its window's going set off may have loaded another.
     for (auto it = m_loaded.begin(); it != m_loaded.end(); ++it) {
-        if (it->get() == &form) {
+        if (it->form.get() == &form) {
             // Freed once no handler runs: the caller may be one of its own.
-            m_released.push_back(std::move(*it));
+            m_released.push_back(std::move(it->form));
             m_loaded.erase(it);
             break;
         }
@@ -149,27 +146,27 @@ void Runtime::end()
     throw EndSignal {};
 }
 
-void Runtime::windowActivated(FormImpl& form)
+void Runtime::windowActivated(LoadedWindow& window)
 {
-    if (m_ended || m_active == &form)
+    if (m_ended || m_active == &window)
         return;
     bool fromOwnWindow = m_active != nullptr;
-    m_active = &form;
+    m_active = &window;
     if (fromOwnWindow)
-        dispatch([&] { form.form.Form_Activate(); });
+        dispatch([&] { window.form().Form_Activate(); });
 }
 
-void Runtime::forget(FormImpl& form)
+void Runtime::forget(LoadedWindow& window)
 {
-    if (m_active == &form)
+    if (m_active == &window)
         m_active = nullptr;
 }
 
 std::vector<Form*> Runtime::loadedForms() const
 {
     std::vector<Form*> forms;
-    for (auto& form : m_loaded)
-        forms.push_back(form.get());
+    for (const Loaded& loaded : m_loaded)
+        forms.push_back(loaded.form.get());
     return forms;
 }
 
@@ -202,7 +199,7 @@ int Runtime::messageBox(const String& prompt, int buttons, const String& title)
         icon = BoxIcon::Information;
         break;
     }
-    WindowPeer* owner = m_active && m_active->visible ? m_active->peer.get() : nullptr;
+    WindowPeer* owner = m_active && m_active->visible() ? m_active->peer() : nullptr;
     ++m_boxes;
     m_platform->messageBox(title, prompt, icon, owner);
     --m_boxes;
@@ -216,12 +213,8 @@ int Runtime::messageBox(const String& prompt, int buttons, const String& title)
 
 void Runtime::stopEverything()
 {
-    for (auto& form : m_loaded) {
-        FormImpl& impl = Access::impl(*form);
-        for (Control* control : impl.controls)
-            m_clock->stop(Access::impl(*control).slot);
-        impl.destroyWindow();
-    }
+    for (const Loaded& loaded : m_loaded)
+        loaded.window->programEnded();
     m_active = nullptr;
 }
 
@@ -247,16 +240,6 @@ void Runtime::report(const char* message, int number)
     finish(1);
 }
 
-float DefaultRandom::next()
-{
-    // splitmix64; the top 24 bits make a single-precision value in [0, 1) exactly.
-    uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
-    return float(z >> 40) * (1.0f / 16777216.0f);
-}
-
 int runProgram(std::unique_ptr<Platform> platform, std::shared_ptr<Form> (*makeStartup)())
 {
     int status = 0;
@@ -267,32 +250,6 @@ int runProgram(std::unique_ptr<Platform> platform, std::shared_ptr<Form> (*makeS
     if (runtime.exitStatus() >= 0)
         status = runtime.exitStatus();
     return status;
-}
-
-}
-
-using detail::Runtime;
-
-const ScreenObject Screen {
-    ReadOnly<float>([] { return Runtime::get().screenWidth(); }),
-    ReadOnly<float>([] { return Runtime::get().screenHeight(); }),
-    ReadOnly<float>([] { return Runtime::get().twipsPerPixelX(); }),
-    ReadOnly<float>([] { return Runtime::get().twipsPerPixelY(); }),
-};
-
-float Rnd()
-{
-    return Runtime::get().rnd();
-}
-
-int MsgBox(const String& prompt, int buttons, const String& title)
-{
-    return Runtime::get().messageBox(prompt, buttons, title);
-}
-
-void End()
-{
-    Runtime::get().end();
 }
 
 }

@@ -22,6 +22,25 @@ class ControlImpl;
 // Thrown by End to unwind the running handler to the dispatch point.
 struct EndSignal { };
 
+// A loaded window as the run time reaches it. FormImpl is the one: its rules use the run
+// time, which knows them only through this.
+class LoadedWindow {
+public:
+    virtual Form& form() const = 0;
+    virtual bool visible() const = 0;
+    virtual WindowPeer* peer() const = 0;
+    // Gives the peer the sprite state the handlers left (WindowPeer::apply).
+    virtual void applyHeld() = 0;
+    // Its controls and its window go; it is no longer loaded, shown or placed by the
+    // program, and keeps its place, size and caption for the next load.
+    virtual void unload() = 0;
+    // The program ends: the timers stop and the window goes.
+    virtual void programEnded() = 0;
+
+protected:
+    ~LoadedWindow() = default;
+};
+
 class Runtime {
 public:
     struct Options {
@@ -53,19 +72,19 @@ public:
     bool takesInput() const { return !m_ended && m_boxes == 0; }
 
     void start(std::shared_ptr<Form> form);
-    void registerLoaded(Form& form);
+    void registerLoaded(LoadedWindow& window);
     void unload(Form& form);
     [[noreturn]] void end();
     int messageBox(const String& prompt, int buttons, const String& title);
 
     // Activation: only a change of the program's active window between its own
     // windows counts.
-    void windowActivated(FormImpl& form);
-    void forget(FormImpl& form);
+    void windowActivated(LoadedWindow& window);
+    void forget(LoadedWindow& window);
     // A sprite whose held state changed: given to its peer once no handler runs, at
     // once when none runs now.
-    void holdSprite(FormImpl& form);
-    void releaseSprite(FormImpl& form);
+    void holdSprite(LoadedWindow& window);
+    void releaseSprite(LoadedWindow& window);
 
     std::vector<Form*> loadedForms() const;
     std::shared_ptr<Form>& sharedSlot(std::type_index type) { return m_shared[type]; }
@@ -78,7 +97,13 @@ public:
     int toPixelsY(double twips);
 
 private:
+    struct Loaded {
+        std::shared_ptr<Form> form;
+        LoadedWindow* window;
+    };
+
     static float twips(double dpi) { return float(1440.0 / (dpi > 0 ? dpi : 96.0)); }
+    LoadedWindow* loadedWindow(const Form& form) const;
     void stopEverything();
     void sendHeld();
     void finish(int status);
@@ -88,11 +113,11 @@ private:
     std::unique_ptr<Platform> m_platform;
     std::unique_ptr<Clock> m_clock;
     std::unique_ptr<RandomSource> m_random;
-    std::vector<std::shared_ptr<Form>> m_loaded;
+    std::vector<Loaded> m_loaded;
     std::vector<std::shared_ptr<Form>> m_released; // freed when no handler runs
-    std::vector<FormImpl*> m_held; // sprites whose state waits for the end of the handler
+    std::vector<LoadedWindow*> m_held; // sprites whose state waits for the end of the handler
     std::map<std::type_index, std::shared_ptr<Form>> m_shared;
-    FormImpl* m_active = nullptr;
+    LoadedWindow* m_active = nullptr;
     int m_depth = 0;
     int m_boxes = 0;
     bool m_ended = false;

@@ -1,3 +1,5 @@
+// Texts as the screen shows them, and between UTF-8 and the layer's 16-bit text.
+
 #include "runtime/core/text.h"
 
 namespace rt::detail {

@@ -1,3 +1,5 @@
+// The timers' deadlines: started, stopped, and fired earliest first.
+
 #include "runtime/core/timer_table.h"
 
 #include <algorithm>

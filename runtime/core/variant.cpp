@@ -1,3 +1,5 @@
+// Variant's values and its arithmetic, which widens out of the 16-bit range.
+
 #include "runtime/variant.h"
 
 #include "runtime/error.h"

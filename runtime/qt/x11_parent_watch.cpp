@@ -2,7 +2,7 @@
 
 #include "runtime/qt/x11_parent_watch.h"
 
-#include "runtime/core/platform.h"
+#include "runtime/core/frame_shadow.h"
 #include "runtime/qt/x11.h"
 
 #include <QCoreApplication>

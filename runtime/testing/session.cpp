@@ -80,12 +80,12 @@ std::vector<Form*> Session::loadedForms() const
 
 bool Session::isLoaded(Form& form) const
 {
-    return Access::impl(form).state != detail::FormImpl::State::Unloaded;
+    return Access::impl(form).state() != detail::FormImpl::State::Unloaded;
 }
 
 bool Session::hasWindow(Form& form)
 {
-    return Access::impl(form).peer != nullptr;
+    return Access::impl(form).peer() != nullptr;
 }
 
 const std::vector<WindowChange>& Session::windowChanges() const

@@ -23,7 +23,7 @@ int main(int argc, char** argv)
             auto* runtime = rt::detail::Runtime::current();
             auto wizard = form.lock();
             if (!runtime || runtime->ended() || !wizard
-                || rt::detail::Access::impl(*wizard).state != rt::detail::FormImpl::State::Loaded)
+                || rt::detail::Access::impl(*wizard).state() != rt::detail::FormImpl::State::Loaded)
                 return;
             const double x = rt::Screen.TwipsPerPixelX, y = rt::Screen.TwipsPerPixelY;
             char line[128];

@@ -3,6 +3,7 @@
 // so that a rule that takes one axis for the other, or forgets the frame, shows here.
 
 #include "runtime/core/box_bounce.h"
+#include "runtime/core/frame_shadow.h"
 #include "runtime/forms.h"
 #include "runtime/testing/fake/program.h"
 #include "sprites/fimage.h"

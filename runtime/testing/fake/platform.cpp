@@ -21,12 +21,12 @@ void Platform::messageBox(const String& title, const String& text, rt::detail::B
 
 Window* Platform::windowOf(rt::Form& form)
 {
-    return dynamic_cast<Window*>(Access::impl(form).peer.get());
+    return dynamic_cast<Window*>(Access::impl(form).peer());
 }
 
 Control* Platform::controlOf(rt::Control& control)
 {
-    return dynamic_cast<Control*>(Access::impl(control).peer.get());
+    return dynamic_cast<Control*>(Access::impl(control).peer());
 }
 
 }

@@ -208,7 +208,7 @@ void Session::pointTo(Form& form, int x, int y)
     QWidget* window = widget(form);
     if (!window) {
         // Drawn on the X server: the pointer's enter comes as the server sends it.
-        if (impl.peer)
+        if (impl.peer())
             static_cast<detail::WindowEvents&>(impl).mouseMoved(x, y, true);
         return;
     }
@@ -226,7 +226,7 @@ void Session::mapFromOutside(Form& form)
     // What the X server tells a program whose hidden window another program mapped: the
     // map, then the window manager's focus.
     detail::FormImpl& impl = Access::impl(form);
-    if (!impl.peer)
+    if (!impl.peer())
         return;
     static_cast<detail::WindowEvents&>(impl).mapped();
     if (QWidget* window = widget(form)) {
@@ -276,7 +276,7 @@ bool Session::onScreen(Form& form)
     QWidget* window = widget(form);
     if (window)
         return window->isVisible();
-    return Access::impl(form).peer && Access::impl(form).visible;
+    return Access::impl(form).peer() && Access::impl(form).visible();
 }
 
 bool Session::onScreen(Control& control)

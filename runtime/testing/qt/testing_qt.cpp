@@ -14,13 +14,13 @@ using detail::Access;
 
 QWidget* widget(Form& form)
 {
-    auto* window = dynamic_cast<qt::WidgetWindow*>(Access::impl(form).peer.get());
+    auto* window = dynamic_cast<qt::WidgetWindow*>(Access::impl(form).peer());
     return window ? window->widget() : nullptr;
 }
 
 QWidget* widget(Control& control)
 {
-    auto* peer = dynamic_cast<qt::WidgetControl*>(Access::impl(control).peer.get());
+    auto* peer = dynamic_cast<qt::WidgetControl*>(Access::impl(control).peer());
     return peer ? peer->widget() : nullptr;
 }
 

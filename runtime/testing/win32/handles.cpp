@@ -24,12 +24,12 @@ String textOf(HWND hwnd)
 
 HWND windowOf(Form& form)
 {
-    return win32::windowHandle(Access::impl(form).peer.get());
+    return win32::windowHandle(Access::impl(form).peer());
 }
 
 HWND windowOf(Control& control)
 {
-    return win32::controlHandle(Access::impl(control).peer.get());
+    return win32::controlHandle(Access::impl(control).peer());
 }
 
 }
