@@ -53,7 +53,7 @@ uint32_t channel(int value, unsigned long mask)
         return 0;
     int shift = std::countr_zero(mask);
     unsigned long range = mask >> shift;
-    return uint32_t((unsigned long)(value) * range / 255ul) << shift;
+    return uint32_t((unsigned long)(value)*range / 255ul) << shift;
 }
 
 // Decodes the picture once and uploads it once, cropped to the window's size.
@@ -68,17 +68,20 @@ Pixmap upload(Display* display, const char* resource, int width, int height)
     const int screen = DefaultScreen(display);
     Visual* visual = DefaultVisual(display, screen);
     const int depth = DefaultDepth(display, screen);
-    XImage* pixels = XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, nullptr, unsigned(width), unsigned(height), 32, 0);
+    XImage* pixels
+        = XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, nullptr, unsigned(width), unsigned(height), 32, 0);
     pixels->data = static_cast<char*>(std::malloc(size_t(pixels->bytes_per_line) * size_t(height)));
     for (int row = 0; row < height; ++row) {
         const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(row));
         for (int column = 0; column < width; ++column) {
             QRgb c = line[column];
             XPutPixel(pixels, column, row,
-                channel(qRed(c), visual->red_mask) | channel(qGreen(c), visual->green_mask) | channel(qBlue(c), visual->blue_mask));
+                channel(qRed(c), visual->red_mask) | channel(qGreen(c), visual->green_mask)
+                    | channel(qBlue(c), visual->blue_mask));
         }
     }
-    Pixmap pixmap = XCreatePixmap(display, RootWindow(display, screen), unsigned(width), unsigned(height), unsigned(depth));
+    Pixmap pixmap
+        = XCreatePixmap(display, RootWindow(display, screen), unsigned(width), unsigned(height), unsigned(depth));
     GC gc = XCreateGC(display, pixmap, 0, nullptr);
     XPutImage(display, pixmap, gc, pixels, 0, 0, 0, 0, unsigned(width), unsigned(height));
     XFreeGC(display, gc);
@@ -204,7 +207,8 @@ int main(int argc, char** argv)
     bench::Meter meter(bench::findXServer(name));
     bench::Memory memory;
     uint64_t moves = 0, pointer = 0;
-    const auto warm = start + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(bench::warmUpSeconds));
+    const auto warm = start
+        + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(bench::warmUpSeconds));
     const auto end = start + std::chrono::seconds(args.seconds);
     bool measuring = false;
     pollfd connection { ConnectionNumber(display), POLLIN, 0 };

@@ -60,8 +60,8 @@ std::vector<std::string> commandLine(const std::filesystem::path& proc)
 
 bool isXServerName(const std::string& name)
 {
-    static const char* const known[] = { "X", "Xorg", "Xvfb", "Xwayland", "Xephyr", "Xnest", "Xvnc",
-        "Xtigervnc", "Xtightvnc", "Xdummy", "Xquartz" };
+    static const char* const known[]
+        = { "X", "Xorg", "Xvfb", "Xwayland", "Xephyr", "Xnest", "Xvnc", "Xtigervnc", "Xtightvnc", "Xdummy", "Xquartz" };
     return std::any_of(std::begin(known), std::end(known), [&](const char* k) { return name == k; });
 }
 
@@ -297,7 +297,8 @@ std::string format(const char* pattern, double value)
 
 }
 
-void printTable(const Args& args, const std::optional<XServer>& server, const std::vector<std::pair<std::string, Result>>& sides)
+void printTable(
+    const Args& args, const std::optional<XServer>& server, const std::vector<std::pair<std::string, Result>>& sides)
 {
     const char* display = std::getenv("DISPLAY");
     std::printf("Sprites: %d penguins (FImage), %d loukoums (FImage2), %d s each side, figures over the last %.0f s.\n",
@@ -327,7 +328,8 @@ void printTable(const Args& args, const std::optional<XServer>& server, const st
     static const Row rows[] = {
         { "moves per second", "%.1f", [](const Result& r) -> Value { return double(r.moves) / r.seconds; }, false },
         { "pointer events on sprites", "%.0f", [](const Result& r) -> Value { return double(r.pointerMoves); }, false },
-        { "client CPU, % of a core", "%.2f", [](const Result& r) -> Value { return 100 * r.clientCpu / r.seconds; }, true },
+        { "client CPU, % of a core", "%.2f", [](const Result& r) -> Value { return 100 * r.clientCpu / r.seconds; },
+            true },
         { "X server CPU, % of a core", "%.2f",
             [](const Result& r) -> Value {
                 if (r.serverCpu < 0)
@@ -405,13 +407,14 @@ void printTable(const Args& args, const std::optional<XServer>& server, const st
             double ours = (a.clientCpu + a.serverCpu) / a.seconds;
             double floor = (b.clientCpu + b.serverCpu) / b.seconds;
             if (floor >= 0.0001)
-                std::printf("Total CPU (client + X server), %s / %s: %.1f×\n", sides[0].first.c_str(), sides[1].first.c_str(), ours / floor);
+                std::printf("Total CPU (client + X server), %s / %s: %.1f×\n", sides[0].first.c_str(),
+                    sides[1].first.c_str(), ours / floor);
             else
-                std::printf("Total CPU (client + X server), %s / %s: n/a (under 0.01%% of a core)\n", sides[0].first.c_str(),
-                    sides[1].first.c_str());
+                std::printf("Total CPU (client + X server), %s / %s: n/a (under 0.01%% of a core)\n",
+                    sides[0].first.c_str(), sides[1].first.c_str());
         } else if (b.clientCpu / b.seconds >= 0.0001) {
-            std::printf("Client CPU only (X server n/a), %s / %s: %.1f×\n", sides[0].first.c_str(), sides[1].first.c_str(),
-                (a.clientCpu / a.seconds) / (b.clientCpu / b.seconds));
+            std::printf("Client CPU only (X server n/a), %s / %s: %.1f×\n", sides[0].first.c_str(),
+                sides[1].first.c_str(), (a.clientCpu / a.seconds) / (b.clientCpu / b.seconds));
         }
     }
 }

@@ -98,6 +98,7 @@ std::string serialise(const Result& result);
 std::optional<Result> deserialise(const std::string& line);
 
 // The table: one column per side, and their ratio when both are there.
-void printTable(const Args& args, const std::optional<XServer>& server, const std::vector<std::pair<std::string, Result>>& sides);
+void printTable(
+    const Args& args, const std::optional<XServer>& server, const std::vector<std::pair<std::string, Result>>& sides);
 
 }

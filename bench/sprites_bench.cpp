@@ -49,7 +49,7 @@ public:
     }
 };
 
-template<class F>
+template <class F>
 void launch(std::vector<Window>& windows, uint64_t& moves, const char* name, int i, int32_t interval, int seconds)
 {
     auto form = rt::New<F>();
@@ -110,7 +110,8 @@ Ours runOurs(const Args& args, const std::optional<XServer>& server)
         });
         // Installed last, so it sees each event before the layer's own filter takes it.
         app.installNativeEventFilter(&pointer);
-        QTimer::singleShot(int(warmUpSeconds * 1000), Qt::PreciseTimer, &app, [&] { meter.begin(moves, pointer.count); });
+        QTimer::singleShot(
+            int(warmUpSeconds * 1000), Qt::PreciseTimer, &app, [&] { meter.begin(moves, pointer.count); });
         QTimer::singleShot(args.seconds * 1000, Qt::PreciseTimer, &app, [&] {
             meter.end(moves, pointer.count);
             memory = selfMemory();
@@ -187,7 +188,8 @@ int main(int argc, char** argv)
     args.widgets = widgets;
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {
-        std::fprintf(stderr, "morvaline_bench needs an X display and DISPLAY is not set; run it under xvfb-run, for example.\n");
+        std::fprintf(
+            stderr, "morvaline_bench needs an X display and DISPLAY is not set; run it under xvfb-run, for example.\n");
         return 1;
     }
     std::optional<XServer> server = findXServer(display);

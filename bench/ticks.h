@@ -31,7 +31,7 @@ private:
 
 // Prints the median and worst error of each window's mean tick interval, over the ticks
 // inside [from, to], against its nominal interval. Windows has name, nominalMs, ticks.
-template<typename Windows, typename TimePoint>
+template <typename Windows, typename TimePoint>
 void printTickErrors(const Windows& windows, TimePoint from, TimePoint to)
 {
     std::vector<double> errors;
@@ -44,8 +44,8 @@ void printTickErrors(const Windows& windows, TimePoint from, TimePoint to)
                 inside.push_back(t);
         if (inside.size() < 2)
             continue;
-        const double mean
-            = std::chrono::duration<double, std::milli>(inside.back() - inside.front()).count() / double(inside.size() - 1);
+        const double mean = std::chrono::duration<double, std::milli>(inside.back() - inside.front()).count()
+            / double(inside.size() - 1);
         const double error = 100 * (mean - window.nominalMs) / window.nominalMs;
         errors.push_back(std::fabs(error));
         if (std::fabs(error) > std::fabs(worst)) {

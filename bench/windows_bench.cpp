@@ -39,9 +39,7 @@ double cpuSeconds()
     FILETIME created, exited, kernel, user;
     if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
         return 0;
-    auto seconds = [](const FILETIME& t) {
-        return double((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
-    };
+    auto seconds = [](const FILETIME& t) { return double((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7; };
     return seconds(kernel) + seconds(user);
 }
 
@@ -56,7 +54,7 @@ public:
     rt::Timer Timer;
 };
 
-template<class F>
+template <class F>
 void launch(std::vector<Window>& windows, uint64_t& moves, const char* name, int i, int32_t interval)
 {
     auto form = rt::New<F>();

@@ -34,7 +34,7 @@ double val(std::u16string_view text)
     }
 }
 
-template<class T>
+template <class T>
 String cstr(const T& value)
 {
     try {
@@ -141,7 +141,7 @@ double readBack(String text, char16_t separator)
 
 const char16_t kSeparators[] = { u'.', u',', u'\u066B' };
 
-template<class Int, class Convert>
+template <class Int, class Convert>
 void checkRounding(double x, double low, double high, Convert convert)
 {
     const double rounded = std::nearbyint(x); // ties to even in the default mode

@@ -51,12 +51,14 @@ private:
 
 // What bytes 0..31 type: control characters, blanks of other scripts, RTL text and marks,
 // digits of other scripts, combining marks, emoji, lone surrogates and a few counts.
+// clang-format off
 const char16_t* const kPieces[32] = {
     u"\t", u"\r", u"\n", u"\r\n", u"\x01", u"\x1b", u"\b", u"\u0000",
     u"\u00a0", u"\u3000", u"\u2028", u"\ufeff", u"\u200f", u"\u202e", u"\u05d0\u05d1", u"\u0627\u0644",
     u"\u0661", u"\uff11", u"\u066b", u"\u0301", u"\U0001F427", u"\U0001F600\u200d\U0001F525", u"\xd83d", u"\xdc27",
     u"1e308", u"1e999", u"-1e999", u"32767.5", u"-32768.5", u"2.5", u"0.5", u"50",
 };
+// clang-format on
 
 // A text of up to kMaxText pieces: printable ASCII as itself, 0..31 from kPieces, and
 // anything else as the raw UTF-16 unit in the next two bytes.
@@ -82,6 +84,7 @@ struct Chord {
 };
 
 // Editing keys and shortcuts of a line edit, and the keys that press a focused button.
+// clang-format off
 const Chord kChords[] = {
     { Key::Left, 0 }, { Key::Right, 0 }, { Key::Home, 0 }, { Key::End, 0 },
     { Key::Delete, 0 }, { Key::Home, WithShift }, { Key::End, WithShift },
@@ -93,6 +96,7 @@ const Chord kChords[] = {
     { Key::Left, WithControl }, { Key::Enter, WithControl },
     { Key::Escape, WithShift }, { Key::KeypadEnter, 0 },
 };
+// clang-format on
 
 const String kInformation = u"Desole, l'annulation n'a pas encore été implémenté.";
 

@@ -176,7 +176,7 @@ public:
 };
 
 // A fresh instance of a window class, not loaded.
-template<class F>
+template <class F>
 std::shared_ptr<F> New()
 {
     return std::make_shared<F>();
@@ -187,7 +187,7 @@ std::shared_ptr<Form>& sharedSlot(std::type_index type);
 }
 
 // The class's shared instance, created on first use.
-template<class F>
+template <class F>
 std::shared_ptr<F> Shared()
 {
     auto& slot = detail::sharedSlot(typeid(F));
@@ -197,7 +197,7 @@ std::shared_ptr<F> Shared()
 }
 
 // A fixed array with bounds checked at every access.
-template<class T, int Lower, int Upper>
+template <class T, int Lower, int Upper>
 class Array {
 public:
     T& operator()(const Variant& index)
@@ -222,8 +222,14 @@ extern const ScreenObject Screen;
 
 // The next number in [0, 1) of the program's one sequence, never seeded.
 float Rnd();
-inline double Cos(double x) { return Checked(std::cos(x)); }
-inline double Sin(double x) { return Checked(std::sin(x)); }
+inline double Cos(double x)
+{
+    return Checked(std::cos(x));
+}
+inline double Sin(double x)
+{
+    return Checked(std::sin(x));
+}
 
 enum : int { vbExclamation = 48 };
 // A modal box with an OK button; style 48 shows the warning icon. Returns 1 (OK).
@@ -238,7 +244,7 @@ int run(int argc, char** argv, std::shared_ptr<Form> (*makeStartup)());
 }
 
 // The program's entry: loads the start-up window, shows it, runs until the end.
-template<class F>
+template <class F>
 int Run(int argc, char** argv)
 {
     return detail::run(argc, argv, [] { return std::shared_ptr<Form>(New<F>()); });

@@ -9,7 +9,7 @@ namespace rt {
 
 // A named value of a window or control that goes back to its owner at every read and
 // write, so nothing in the program keeps a stale copy.
-template<class T>
+template <class T>
 class Property {
 public:
     using Getter = std::function<T()>;
@@ -43,7 +43,7 @@ private:
 };
 
 // A value that can only be read, such as a screen metric.
-template<class T>
+template <class T>
 class ReadOnly {
 public:
     using Getter = T (*)();

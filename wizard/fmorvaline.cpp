@@ -22,6 +22,7 @@ FMorvaline::FMorvaline()
         .ClientHeight = 3195,
         .Icon = "FMorvaline",
     })
+    // clang-format off
     , Annuler(*this, { .Left = 3120, .Top = 2760, .Width = 1455, .Height = 375, .TabIndex = 4,
                          .Caption = u"Annuler", .Cancel = true })
     , TextSaisie(*this, { .Left = 1080, .Top = 2280, .Width = 3495, .Height = 285, .TabIndex = 2 })
@@ -31,6 +32,7 @@ FMorvaline::FMorvaline()
                       .MultiLine = true, .ScrollBars = 2, .Locked = true,
                       .FontName = "MS Sans Serif", .FontSize = 12 })
     , Label(*this, { .Left = 120, .Top = 2280, .Width = 855, .Height = 255, .TabIndex = 3 })
+// clang-format on
 {
     Annuler.on_click = [this] { Annuler_Click(); };
     Suiv.on_click = [this] { Suiv_Click(); };
@@ -140,9 +142,9 @@ void FMorvaline::Texte()
             NbImage2 = 0;
         if (NbImage2 > 50)
             NbImage2 = 50;
-        Text.Text = u"Vérification des informations :" + CRLF + u"   Nom : " + Nom + CRLF
-            + u"   Nombre de pingouins : " + rt::CStr(NbImage) + CRLF + u"   Nombre de loukoums : "
-            + rt::CStr(NbImage2) + CRLF + CRLF + u"Ces informations sont-elles correctes ?";
+        Text.Text = u"Vérification des informations :" + CRLF + u"   Nom : " + Nom + CRLF + u"   Nombre de pingouins : "
+            + rt::CStr(NbImage) + CRLF + u"   Nombre de loukoums : " + rt::CStr(NbImage2) + CRLF + CRLF
+            + u"Ces informations sont-elles correctes ?";
         TextSaisie.Visible = false;
         Label.Caption = u"";
         Suiv.Caption = u"Oui";

@@ -32,8 +32,8 @@ protected:
 class ControlImpl final : public ControlEvents {
 public:
     // handler: the kind's one event, click, change, double-click or tick.
-    ControlImpl(
-        Control& control, ControlOwner& owner, Control::Kind kind, ControlDesign design, std::function<void()>* handler);
+    ControlImpl(Control& control, ControlOwner& owner, Control::Kind kind, ControlDesign design,
+        std::function<void()>* handler);
     ~ControlImpl();
 
     Control::Kind kind() const { return m_kind; }

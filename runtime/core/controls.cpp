@@ -59,8 +59,7 @@ Label::Label(Form& owner, ControlDesign design)
 
 Timer::Timer(Form& owner, ControlDesign design)
     : Control(owner, Kind::Timer, std::move(design), &on_timer)
-    , Interval([this] { return reach().interval(); },
-          [this](int32_t v) { reach().setInterval(v); })
+    , Interval([this] { return reach().interval(); }, [this](int32_t v) { reach().setInterval(v); })
     , Enabled([this] { return reach().enabled(); }, [this](bool v) { reach().setEnabled(v); })
 {
 }

@@ -17,7 +17,7 @@ char16_t g_separator = u'.';
 }
 
 // To the nearest integer of T, ties to even; an overflow error outside T (NaN included).
-template<class T>
+template <class T>
 static T rounded(double value)
 {
     double nearest = std::nearbyint(value);

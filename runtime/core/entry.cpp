@@ -22,7 +22,8 @@ int run(int, char**, std::shared_ptr<Form> (*makeStartup)())
 
 Host::Host(Options options)
 {
-    std::unique_ptr<detail::Platform> platform = detail::createPlatform({ .spritesAsWidgets = options.spritesAsWidgets });
+    std::unique_ptr<detail::Platform> platform
+        = detail::createPlatform({ .spritesAsWidgets = options.spritesAsWidgets });
     if (!platform)
         Raise(ErrorCode::InvalidCall);
     m_runtime = std::make_unique<detail::Runtime>(detail::Runtime::Options { .platform = std::move(platform) });

@@ -11,15 +11,41 @@ using detail::FormImpl;
 using detail::Runtime;
 
 Form::Form(FormDesign design)
-    : Left([this] { m_impl->ensureLoaded(); return m_impl->left(); }, [this](float v) { m_impl->setLeft(v); })
-    , Top([this] { m_impl->ensureLoaded(); return m_impl->top(); }, [this](float v) { m_impl->setTop(v); })
-    , Width([this] { m_impl->ensureLoaded(); return m_impl->outerWidth(); },
+    : Left(
+        [this] {
+            m_impl->ensureLoaded();
+            return m_impl->left();
+        },
+        [this](float v) { m_impl->setLeft(v); })
+    , Top(
+          [this] {
+              m_impl->ensureLoaded();
+              return m_impl->top();
+          },
+          [this](float v) { m_impl->setTop(v); })
+    , Width(
+          [this] {
+              m_impl->ensureLoaded();
+              return m_impl->outerWidth();
+          },
           [this](float v) { m_impl->setOuterWidth(v); })
-    , Height([this] { m_impl->ensureLoaded(); return m_impl->outerHeight(); },
+    , Height(
+          [this] {
+              m_impl->ensureLoaded();
+              return m_impl->outerHeight();
+          },
           [this](float v) { m_impl->setOuterHeight(v); })
-    , Caption([this] { m_impl->ensureLoaded(); return m_impl->caption(); },
+    , Caption(
+          [this] {
+              m_impl->ensureLoaded();
+              return m_impl->caption();
+          },
           [this](const String& v) { m_impl->setCaption(v); })
-    , Visible([this] { m_impl->ensureLoaded(); return m_impl->visible(); },
+    , Visible(
+          [this] {
+              m_impl->ensureLoaded();
+              return m_impl->visible();
+          },
           [this](bool v) { v ? m_impl->show() : m_impl->hide(); })
     , m_impl(std::make_unique<FormImpl>(*this, std::move(design)))
 {

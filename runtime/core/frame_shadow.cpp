@@ -6,8 +6,7 @@
 
 namespace rt::detail {
 
-bool frameInsideShadow(const Rect& inParent, int parentWidth, int parentHeight, const Margins& shadow,
-    Margins& frame)
+bool frameInsideShadow(const Rect& inParent, int parentWidth, int parentHeight, const Margins& shadow, Margins& frame)
 {
     const Margins inset { inParent.x, inParent.y, parentWidth - inParent.x - inParent.width,
         parentHeight - inParent.y - inParent.height };

@@ -21,7 +21,6 @@ struct Margins {
 // margin is transparent (a shadow). The frame is the client area's inset less that
 // margin on each side. False unless the margin is as wide on every side and no wider
 // than the inset.
-bool frameInsideShadow(const Rect& inParent, int parentWidth, int parentHeight, const Margins& shadow,
-    Margins& frame);
+bool frameInsideShadow(const Rect& inParent, int parentWidth, int parentHeight, const Margins& shadow, Margins& frame);
 
 }

@@ -56,8 +56,8 @@ public:
     LineControl(QLineEdit* line, ControlEvents& events)
         : WidgetControl(line)
     {
-        QObject::connect(line, &QLineEdit::textEdited, line,
-            [&events](const QString& typed) { events.edited(fromQt(typed)); });
+        QObject::connect(
+            line, &QLineEdit::textEdited, line, [&events](const QString& typed) { events.edited(fromQt(typed)); });
     }
     void setText(const String& shown) override { static_cast<QLineEdit*>(m_widget.data())->setText(toQt(shown)); }
 };

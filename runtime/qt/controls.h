@@ -30,7 +30,7 @@ protected:
 
 // The control the traits ask for, its widget a child of the window, placed, enabled and
 // shown as they say.
-std::unique_ptr<WidgetControl> makeControl(QWidget* window, const detail::ControlTraits& traits,
-    detail::ControlEvents& events);
+std::unique_ptr<WidgetControl> makeControl(
+    QWidget* window, const detail::ControlTraits& traits, detail::ControlEvents& events);
 
 }

@@ -10,7 +10,7 @@
 
 namespace rt::qt {
 
-template<class Base>
+template <class Base>
 bool FormWindow<Base>::event(QEvent* event)
 {
     if (m_events) {
@@ -38,7 +38,7 @@ bool FormWindow<Base>::event(QEvent* event)
     return Base::event(event);
 }
 
-template<class Base>
+template <class Base>
 void FormWindow<Base>::closeEvent(QCloseEvent* event)
 {
     // The layer decides what a close does: unload the form.
@@ -47,7 +47,7 @@ void FormWindow<Base>::closeEvent(QCloseEvent* event)
         m_events->closeRequested();
 }
 
-template<class Base>
+template <class Base>
 void FormWindow<Base>::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_events)
@@ -56,7 +56,7 @@ void FormWindow<Base>::mouseMoveEvent(QMouseEvent* event)
 }
 
 // A window that moves under a still pointer gets only an enter: it counts as a move.
-template<class Base>
+template <class Base>
 void FormWindow<Base>::enterEvent(QEnterEvent* event)
 {
     if (m_events)
@@ -64,7 +64,7 @@ void FormWindow<Base>::enterEvent(QEnterEvent* event)
     Base::enterEvent(event);
 }
 
-template<class Base>
+template <class Base>
 void FormWindow<Base>::paintEvent(QPaintEvent* event)
 {
     if (!m_pictureId || !m_pictures) {

@@ -27,7 +27,7 @@ protected:
     ~PlacementEvents() = default;
 };
 
-template<class Base>
+template <class Base>
 class FormWindow : public Base {
 public:
     explicit FormWindow(detail::WindowEvents* events)

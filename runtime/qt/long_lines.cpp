@@ -55,10 +55,9 @@ void showLines(QPlainTextEdit* area, const String& shown)
         qsizetype start = 0, blank = -1;
         qreal used = 0;
         for (qsizetype i = 0; i < paragraph.size();) {
-            const qsizetype n = paragraph[i].isHighSurrogate() && i + 1 < paragraph.size()
-                    && paragraph[i + 1].isLowSurrogate()
-                ? 2
-                : 1;
+            const qsizetype n
+                = paragraph[i].isHighSurrogate() && i + 1 < paragraph.size() && paragraph[i + 1].isLowSurrogate() ? 2
+                                                                                                                  : 1;
             const qreal w = n == 1 ? metrics.horizontalAdvance(paragraph[i]) : advance(paragraph.mid(i, n));
             if (used + w > width && i > start) {
                 // At the last blank, as word wrap does, or where the line is full.

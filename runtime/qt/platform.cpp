@@ -77,8 +77,8 @@ QtPlatform::~QtPlatform()
     m_native.reset();
 }
 
-std::unique_ptr<detail::WindowPeer> QtPlatform::createWindow(const detail::WindowTraits& traits,
-    detail::WindowEvents& events)
+std::unique_ptr<detail::WindowPeer> QtPlatform::createWindow(
+    const detail::WindowTraits& traits, detail::WindowEvents& events)
 {
     // A sprite with nothing to draw but its picture goes straight on the X server.
     if (m_native && traits.kind == detail::WindowKind::Sprite && !traits.hasControls)
@@ -90,7 +90,6 @@ std::unique_ptr<detail::Clock> QtPlatform::createClock()
 {
     return std::make_unique<QtClock>();
 }
-
 
 detail::ScreenInfo QtPlatform::screen()
 {

@@ -28,8 +28,8 @@ public:
     explicit QtPlatform(Options options);
     ~QtPlatform() override;
 
-    std::unique_ptr<detail::WindowPeer> createWindow(const detail::WindowTraits& traits,
-        detail::WindowEvents& events) override;
+    std::unique_ptr<detail::WindowPeer> createWindow(
+        const detail::WindowTraits& traits, detail::WindowEvents& events) override;
     std::unique_ptr<detail::Clock> createClock() override;
     detail::ScreenInfo screen() override;
     char16_t decimalSeparator() override;

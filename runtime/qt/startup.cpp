@@ -101,12 +101,12 @@ void dropUnusableScales(xcb_connection_t* x, int number)
     const xcb_screen_t* screen = nthScreen(x, number);
     if (!screen)
         return;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(x,
-        xcb_get_property(x, 0, screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 20), nullptr);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        x, xcb_get_property(x, 0, screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 20), nullptr);
     QByteArray resources;
     if (reply && reply->format == 8)
-        resources = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
-            xcb_get_property_value_length(reply));
+        resources
+            = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
     std::free(reply);
     for (const QByteArray& line : resources.split('\n')) {
         if (!line.startsWith("Xft.dpi:"))

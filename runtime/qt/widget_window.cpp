@@ -18,8 +18,8 @@ using detail::ControlEvents;
 using detail::ControlTraits;
 using detail::Rect;
 
-WidgetWindow::WidgetWindow(PrimaryScreen& screen, Pictures& pictures, const detail::WindowTraits& traits,
-    detail::WindowEvents& events)
+WidgetWindow::WidgetWindow(
+    PrimaryScreen& screen, Pictures& pictures, const detail::WindowTraits& traits, detail::WindowEvents& events)
     : m_screen(screen)
     , m_events(events)
 {
@@ -38,8 +38,8 @@ WidgetWindow::WidgetWindow(PrimaryScreen& screen, Pictures& pictures, const deta
         auto* plain = new PlainWindow(&events);
         if (traits.kind == WindowKind::Sprite) {
             // Unmanaged: no task-bar entry, never focused, placed exactly, off-screen too.
-            plain->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint
-                | Qt::WindowDoesNotAcceptFocus);
+            plain->setWindowFlags(
+                Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus);
             plain->setAttribute(Qt::WA_ShowWithoutActivating);
         } else if (traits.kind == WindowKind::Frameless) {
             plain->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -137,8 +137,8 @@ void WidgetWindow::show()
     xcb_connection_t* x = connection();
     if (!m_shownOnce && m_framed && m_placed && x && !windowManagerSupports(x, "_NET_FRAME_EXTENTS")) {
         m_askedAtMap = clientPos();
-        m_parentWatch = std::make_unique<ParentWatch>(uint32_t(m_window->winId()),
-            [this](const QMargins& frame) { parentPlaced(frame); });
+        m_parentWatch = std::make_unique<ParentWatch>(
+            uint32_t(m_window->winId()), [this](const QMargins& frame) { parentPlaced(frame); });
     }
     m_shownOnce = true;
     m_window->show();
@@ -252,8 +252,8 @@ std::unique_ptr<detail::ControlPeer> WidgetWindow::createControl(const ControlTr
 void WidgetWindow::setTabOrder(const std::vector<detail::ControlPeer*>& order)
 {
     for (size_t i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(static_cast<WidgetControl*>(order[i - 1])->widget(),
-            static_cast<WidgetControl*>(order[i])->widget());
+        QWidget::setTabOrder(
+            static_cast<WidgetControl*>(order[i - 1])->widget(), static_cast<WidgetControl*>(order[i])->widget());
 }
 
 }

@@ -18,8 +18,8 @@ class PrimaryScreen;
 
 class WidgetWindow final : public detail::WindowPeer, public PlacementEvents {
 public:
-    WidgetWindow(PrimaryScreen& screen, Pictures& pictures, const detail::WindowTraits& traits,
-        detail::WindowEvents& events);
+    WidgetWindow(
+        PrimaryScreen& screen, Pictures& pictures, const detail::WindowTraits& traits, detail::WindowEvents& events);
     ~WidgetWindow() override;
 
     void setCaption(const String& caption) override;
@@ -29,8 +29,8 @@ public:
     void repaint() override;
     std::pair<int, int> frameSize() const override;
     bool frameKnown() const override;
-    std::unique_ptr<detail::ControlPeer> createControl(const detail::ControlTraits& traits,
-        detail::ControlEvents& events) override;
+    std::unique_ptr<detail::ControlPeer> createControl(
+        const detail::ControlTraits& traits, detail::ControlEvents& events) override;
     void setTabOrder(const std::vector<detail::ControlPeer*>& order) override;
 
     QWidget* widget() const { return m_window; }

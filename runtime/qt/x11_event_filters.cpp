@@ -73,8 +73,8 @@ public:
         m_x = x;
         m_marker = xcb_generate_id(x);
         const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(x, 0, m_marker, rootWindow(x), -1, -1, 1, 1, 0,
-            XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+        xcb_create_window(x, 0, m_marker, rootWindow(x), -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+            XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
         m_atom = internAtom(x, "_MORVALINE_BOX_CLOSED");
     }
     void stop()
@@ -123,7 +123,8 @@ protected:
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-            input = { Device::Key, static_cast<QKeyEvent*>(event)->nativeScanCode(), event->type() == QEvent::KeyPress };
+            input
+                = { Device::Key, static_cast<QKeyEvent*>(event)->nativeScanCode(), event->type() == QEvent::KeyPress };
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:

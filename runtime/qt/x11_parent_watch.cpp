@@ -17,12 +17,12 @@ namespace {
 
 // The alpha of each pixel of a row or column of the parent: from each end, how many
 // are not opaque before the first that is.
-bool clearRun(xcb_connection_t* x, uint32_t window, int left, int top, int width, int height, int& fromStart,
-    int& fromEnd)
+bool clearRun(
+    xcb_connection_t* x, uint32_t window, int left, int top, int width, int height, int& fromStart, int& fromEnd)
 {
     xcb_get_image_reply_t* image = xcb_get_image_reply(x,
-        xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(left), int16_t(top), uint16_t(width),
-            uint16_t(height), ~0u),
+        xcb_get_image(
+            x, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(left), int16_t(top), uint16_t(width), uint16_t(height), ~0u),
         nullptr);
     const int count = width * height;
     bool found = false;
@@ -30,8 +30,10 @@ bool clearRun(xcb_connection_t* x, uint32_t window, int left, int top, int width
         const bool lsbFirst = xcb_get_setup(x)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
         const uint8_t* data = xcb_get_image_data(image);
         auto opaque = [&](int i) { return data[4 * i + (lsbFirst ? 3 : 0)] == 0xff; };
-        for (fromStart = 0; fromStart < count && !opaque(fromStart); ++fromStart) { }
-        for (fromEnd = 0; fromEnd < count && !opaque(count - 1 - fromEnd); ++fromEnd) { }
+        for (fromStart = 0; fromStart < count && !opaque(fromStart); ++fromStart) {
+        }
+        for (fromEnd = 0; fromEnd < count && !opaque(count - 1 - fromEnd); ++fromEnd) {
+        }
         found = fromStart < count;
     }
     std::free(image);
@@ -94,8 +96,8 @@ void ParentWatch::measure()
     const bool told = inParent && parent && parent->depth == 32
         && clearRun(x, m_parent, 0, inParent->y + inParent->height / 2, parent->width, 1, shadow.left, shadow.right)
         && clearRun(x, m_parent, inParent->x + inParent->width / 2, 0, 1, parent->height, shadow.top, shadow.bottom)
-        && detail::frameInsideShadow({ inParent->x, inParent->y, inParent->width, inParent->height },
-            parent->width, parent->height, shadow, frame);
+        && detail::frameInsideShadow({ inParent->x, inParent->y, inParent->width, inParent->height }, parent->width,
+            parent->height, shadow, frame);
     std::free(inParent);
     std::free(parent);
     if (!told)

@@ -149,8 +149,8 @@ uint32_t NativeSprites::createWindow(detail::WindowEvents& events, const detail:
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, m_netWmName, m_utf8String, 8,
         uint32_t(name.size()), name.constData());
     static const char wmClass[] = "morvaline\0morvaline";
-    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
-        sizeof wmClass, wmClass);
+    xcb_change_property(
+        m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof wmClass, wmClass);
     const uint32_t pid = uint32_t(getpid());
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, m_netWmPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
 
@@ -267,7 +267,6 @@ bool NativeSprites::nativeEventFilter(const QByteArray& eventType, void* message
     found->second.events->mouseMoved(detail::logicalPixels(x, m_scale), detail::logicalPixels(y, m_scale), entering);
     return true;
 }
-
 
 NativeWindow::NativeWindow(NativeSprites& sprites, const detail::WindowTraits& traits, detail::WindowEvents& events)
     : m_sprites(sprites)

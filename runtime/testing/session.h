@@ -20,14 +20,22 @@ namespace rt::testing {
 inline char letterOf(Key key)
 {
     switch (key) {
-    case Key::A: return 'A';
-    case Key::C: return 'C';
-    case Key::K: return 'K';
-    case Key::V: return 'V';
-    case Key::X: return 'X';
-    case Key::Y: return 'Y';
-    case Key::Z: return 'Z';
-    default: return 0;
+    case Key::A:
+        return 'A';
+    case Key::C:
+        return 'C';
+    case Key::K:
+        return 'K';
+    case Key::V:
+        return 'V';
+    case Key::X:
+        return 'X';
+    case Key::Y:
+        return 'Y';
+    case Key::Z:
+        return 'Z';
+    default:
+        return 0;
     }
 }
 
@@ -44,7 +52,7 @@ struct SessionCore {
     // The run time on the platform, with a manual clock and the default sequence counted.
     void makeRuntime(std::unique_ptr<detail::Platform> platform);
     // The form whose native window a back end's predicate picks, among the loaded ones.
-    template<class Match>
+    template <class Match>
     Form* loadedForm(Match matches) const
     {
         if (runtime)

@@ -13,8 +13,26 @@
 namespace rt::testing {
 
 enum class Key {
-    Enter, KeypadEnter, Escape, Tab, BackTab, Space, Backspace, Delete, Insert, Left, Right, Home, End,
-    A, C, K, V, X, Y, Z, // with Control, the editing shortcuts
+    Enter,
+    KeypadEnter,
+    Escape,
+    Tab,
+    BackTab,
+    Space,
+    Backspace,
+    Delete,
+    Insert,
+    Left,
+    Right,
+    Home,
+    End,
+    A,
+    C,
+    K,
+    V,
+    X,
+    Y,
+    Z, // with Control, the editing shortcuts
 };
 // Held with a key; or'ed together.
 enum Modifier : unsigned { NoModifier = 0, WithShift = 1, WithControl = 2 };
@@ -64,7 +82,7 @@ public:
     Session& operator=(const Session&) = delete;
 
     // Starts the program with F as start-up window: load, show, Form_Activate.
-    template<class F>
+    template <class F>
     std::shared_ptr<F> start()
     {
         auto form = New<F>();

@@ -38,9 +38,8 @@ std::unique_ptr<Win32Control> Win32Control::create(ControlParent& window, const 
         break;
     }
     HWND hwnd = CreateWindowExW(exStyle, cls, L"", style, screen.toDevice(traits.rect.x),
-        screen.toDevice(traits.rect.y), screen.toDeviceSize(traits.rect.width),
-        screen.toDeviceSize(traits.rect.height), window.hwnd(), HMENU(INT_PTR(id)), GetModuleHandleW(nullptr),
-        nullptr);
+        screen.toDevice(traits.rect.y), screen.toDeviceSize(traits.rect.width), screen.toDeviceSize(traits.rect.height),
+        window.hwnd(), HMENU(INT_PTR(id)), GetModuleHandleW(nullptr), nullptr);
     SendMessageW(hwnd, WM_SETFONT, WPARAM(resources.font(traits.fontName, traits.fontSize)), FALSE);
     if (traits.kind == ControlKind::TextBox)
         SendMessageW(hwnd, EM_SETLIMITTEXT, 0, 0); // no length limit

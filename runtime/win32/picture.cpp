@@ -4,8 +4,8 @@
 
 #include "runtime/core/gif.h"
 
-#include <windows.h>
 #include <wincodec.h>
+#include <windows.h>
 
 #include <cstring>
 
@@ -14,7 +14,7 @@ namespace rt::win32 {
 namespace {
 
 // Releases a COM pointer at the end of its scope.
-template<class T>
+template <class T>
 struct Com {
     T* p = nullptr;
     ~Com()
@@ -53,8 +53,8 @@ Picture decodePicture(const void* data, std::size_t size)
 
     Com<IWICFormatConverter> converter;
     if (FAILED(factory->CreateFormatConverter(converter.out()))
-        || FAILED(converter->Initialize(frame.p, GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr, 0.0,
-            WICBitmapPaletteTypeCustom)))
+        || FAILED(converter->Initialize(
+            frame.p, GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr, 0.0, WICBitmapPaletteTypeCustom)))
         return picture;
     std::vector<uint32_t> pixels(std::size_t(rect.Width) * std::size_t(rect.Height));
     UINT stride = UINT(rect.Width) * 4;

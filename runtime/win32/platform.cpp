@@ -162,8 +162,7 @@ LRESULT CALLBACK boxInput(int code, WPARAM wp, LPARAM lp)
 
 }
 
-void Win32Platform::messageBox(const String& title, const String& text, detail::BoxIcon icon,
-    detail::WindowPeer* owner)
+void Win32Platform::messageBox(const String& title, const String& text, detail::BoxIcon icon, detail::WindowPeer* owner)
 {
     UINT style = MB_OK;
     switch (icon) {

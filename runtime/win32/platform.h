@@ -33,8 +33,8 @@ public:
     explicit Win32Platform(Options options);
     ~Win32Platform() override;
 
-    std::unique_ptr<detail::WindowPeer> createWindow(const detail::WindowTraits& traits,
-        detail::WindowEvents& events) override;
+    std::unique_ptr<detail::WindowPeer> createWindow(
+        const detail::WindowTraits& traits, detail::WindowEvents& events) override;
     std::unique_ptr<detail::Clock> createClock() override;
     detail::ScreenInfo screen() override;
     char16_t decimalSeparator() override;

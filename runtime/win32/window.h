@@ -39,8 +39,8 @@ public:
         RedrawWindow(m_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     }
     std::pair<int, int> frameSize() const override;
-    std::unique_ptr<detail::ControlPeer> createControl(const detail::ControlTraits& traits,
-        detail::ControlEvents& events) override;
+    std::unique_ptr<detail::ControlPeer> createControl(
+        const detail::ControlTraits& traits, detail::ControlEvents& events) override;
     void setTabOrder(const std::vector<detail::ControlPeer*>& order) override;
 
     HWND hwnd() const override { return m_hwnd; }

@@ -33,13 +33,16 @@ struct Sprite {
     const char* file;
     unsigned width, height;
     std::size_t colours;
-    bool fillsTable;  // enough data to run the code table full and reset it
+    bool fillsTable; // enough data to run the code table full and reset it
 };
 
-void PrintTo(const Sprite& s, std::ostream* os) { *os << s.file; }
+void PrintTo(const Sprite& s, std::ostream* os)
+{
+    *os << s.file;
+}
 
-const Sprite kPenguin{"Penguin", "sprites/FImage.gif", 122, 104, 96, true};
-const Sprite kLoukoum{"Loukoum", "sprites/FImage2.gif", 98, 104, 32, false};
+const Sprite kPenguin { "Penguin", "sprites/FImage.gif", 122, 104, 96, true };
+const Sprite kLoukoum { "Loukoum", "sprites/FImage2.gif", 98, 104, 32, false };
 
 // The decoded picture of a sprite, as colours.
 struct Picture {
@@ -74,7 +77,7 @@ Picture decodePicture(const Sprite& s)
     return p;
 }
 
-class SpriteGif : public ::testing::TestWithParam<Sprite> {};
+class SpriteGif : public ::testing::TestWithParam<Sprite> { };
 
 TEST_P(SpriteGif, HeaderAndDescriptorHaveTheFixedFields)
 {
@@ -90,7 +93,7 @@ TEST_P(SpriteGif, HeaderAndDescriptorHaveTheFixedFields)
     EXPECT_EQ(g.background, 0u);
     EXPECT_EQ(g.aspect, 0u);
     ASSERT_EQ(g.table.size(), 256u);
-    EXPECT_EQ(g.table[0], (Rgb{0, 0, 0}));
+    EXPECT_EQ(g.table[0], (Rgb { 0, 0, 0 }));
 
     EXPECT_EQ(g.extensions, 0);
     ASSERT_EQ(g.images.size(), 1u);
@@ -131,37 +134,58 @@ TEST_P(SpriteGif, LzwDataDecodesToTheWholePictureWithTheColourCount)
     EXPECT_EQ(used.size(), GetParam().colours);
     std::set<std::array<int, 3>> colours;
     for (std::uint8_t i : used)
-        colours.insert({g.table[i].r, g.table[i].g, g.table[i].b});
+        colours.insert({ g.table[i].r, g.table[i].g, g.table[i].b });
     EXPECT_EQ(colours.size(), GetParam().colours) << "every used index has its own colour";
     for (std::size_t i = 0; i < g.table.size(); ++i) {
         if (!used.count(std::uint8_t(i))) {
-            EXPECT_EQ(g.table[i], (Rgb{0, 0, 0})) << "unused entry " << i;
+            EXPECT_EQ(g.table[i], (Rgb { 0, 0, 0 })) << "unused entry " << i;
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, SpriteGif, ::testing::Values(kPenguin, kLoukoum),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LzwDecoder, HandlesTheDeferredEntryCase)
 {
     // 3-bit codes packed LSB first, minimum code size 2: clear (4), 1, then
     // 6, the entry that this very code creates, then end (5).
-    const Bytes data{0x8C, 0x0B};
+    const Bytes data { 0x8C, 0x0B };
     const LzwResult r = lzwDecode(data, 2);
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.startsWithClear);
     EXPECT_TRUE(r.endsWithEoi);
-    EXPECT_EQ(r.pixels, (Bytes{1, 1, 1}));
+    EXPECT_EQ(r.pixels, (Bytes { 1, 1, 1 }));
 }
 
-bool teal(const Rgb& c) { return c.r < 80 && c.g > c.r + 25 && c.g + 10 >= c.b; }
-bool flame(const Rgb& c) { return c.r > 150 && c.r > c.g + 50 && c.b < 90; }
-bool violet(const Rgb& c) { return c.r >= 28 && c.r < 130 && c.r + 8 >= c.g && c.b > c.g + 15 && c.b < 140; }
-bool navy(const Rgb& c) { return c.b > c.r + 20 && c.b > c.g && c.r < 40 && c.b < 150; }
-bool golden(const Rgb& c) { return c.r > 140 && c.g > 70 && c.r > c.b + 60 && c.g > c.b; }
-bool green(const Rgb& c) { return c.g > c.r + 40 && c.g > c.b; }
-bool raspberry(const Rgb& c) { return c.r > c.g + 40 && c.r > c.b && c.b > c.g; }
+bool teal(const Rgb& c)
+{
+    return c.r < 80 && c.g > c.r + 25 && c.g + 10 >= c.b;
+}
+bool flame(const Rgb& c)
+{
+    return c.r > 150 && c.r > c.g + 50 && c.b < 90;
+}
+bool violet(const Rgb& c)
+{
+    return c.r >= 28 && c.r < 130 && c.r + 8 >= c.g && c.b > c.g + 15 && c.b < 140;
+}
+bool navy(const Rgb& c)
+{
+    return c.b > c.r + 20 && c.b > c.g && c.r < 40 && c.b < 150;
+}
+bool golden(const Rgb& c)
+{
+    return c.r > 140 && c.g > 70 && c.r > c.b + 60 && c.g > c.b;
+}
+bool green(const Rgb& c)
+{
+    return c.g > c.r + 40 && c.g > c.b;
+}
+bool raspberry(const Rgb& c)
+{
+    return c.r > c.g + 40 && c.r > c.b && c.b > c.g;
+}
 
 TEST(PenguinPicture, ShowsTheDescribedFeatures)
 {
@@ -187,19 +211,24 @@ TEST(LoukoumPicture, ShowsTheDescribedFeatures)
     EXPECT_GT(p.share(0, 0, 4, 103, raspberry), 0.95) << "left margin";
     EXPECT_GT(p.share(91, 0, 97, 103, raspberry), 0.95) << "right margin";
     // Darkest along the bottom: the bottom rows are darker than mid-height.
-    auto sum = [&](unsigned y) { Rgb c = p.at(2, y); return c.r + c.g + c.b; };
+    auto sum = [&](unsigned y) {
+        Rgb c = p.at(2, y);
+        return c.r + c.g + c.b;
+    };
     EXPECT_LT(sum(102), sum(52));
 }
 
 // ---------------------------------------------------------------------------
 // ICO
 
-const std::array<Rgb, 16> kStandard16{{
-    {0, 0, 0}, {128, 0, 0}, {0, 128, 0}, {128, 128, 0},
-    {0, 0, 128}, {128, 0, 128}, {0, 128, 128}, {128, 128, 128},
-    {192, 192, 192}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0},
-    {0, 0, 255}, {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
-}};
+// clang-format off
+const std::array<Rgb, 16> kStandard16 { {
+    { 0, 0, 0 }, { 128, 0, 0 }, { 0, 128, 0 }, { 128, 128, 0 },
+    { 0, 0, 128 }, { 128, 0, 128 }, { 0, 128, 128 }, { 128, 128, 128 },
+    { 192, 192, 192 }, { 255, 0, 0 }, { 0, 255, 0 }, { 255, 255, 0 },
+    { 0, 0, 255 }, { 255, 0, 255 }, { 0, 255, 255 }, { 255, 255, 255 },
+} };
+// clang-format on
 
 enum class Cell { Clear, Black, Yellow, Other };
 
@@ -253,7 +282,7 @@ TEST_F(Icon, PaletteIsTheStandardSixteenColours)
 {
     for (std::size_t i = 0; i < 16; ++i) {
         const std::size_t at = kPalette + 4 * i;
-        EXPECT_EQ((Rgb{b[at + 2], b[at + 1], b[at]}), kStandard16[i]) << "entry " << i;
+        EXPECT_EQ((Rgb { b[at + 2], b[at + 1], b[at] }), kStandard16[i]) << "entry " << i;
         EXPECT_EQ(b[at + 3], 0) << "entry " << i;
     }
 }
@@ -267,86 +296,102 @@ TEST_F(Icon, UsesBlackAndYellowWithTheExactCounts)
                 EXPECT_EQ(index(r, c), 0) << "under the mask at " << r << "," << c;
             }
             switch (cell(r, c)) {
-            case Cell::Clear: ++clear; break;
-            case Cell::Black: ++black; break;
-            case Cell::Yellow: ++yellow; break;
-            case Cell::Other: ADD_FAILURE() << "index " << index(r, c) << " at " << r << "," << c;
+            case Cell::Clear:
+                ++clear;
+                break;
+            case Cell::Black:
+                ++black;
+                break;
+            case Cell::Yellow:
+                ++yellow;
+                break;
+            case Cell::Other:
+                ADD_FAILURE() << "index " << index(r, c) << " at " << r << "," << c;
             }
         }
     EXPECT_EQ(yellow, 145);
     EXPECT_EQ(black, 141);
     EXPECT_EQ(clear, 738);
-    for (int r : {0, 1, 2, 3, 4, 5, 27, 28, 29, 30, 31})
+    for (int r : { 0, 1, 2, 3, 4, 5, 27, 28, 29, 30, 31 })
         for (int c = 0; c < 32; ++c)
             EXPECT_EQ(cell(r, c), Cell::Clear) << r << "," << c;
 }
 
 TEST_F(Icon, FeaturesSpanTheirRowsAndColumns)
 {
-    struct Box { int r0, c0, r1, c1; };
+    struct Box {
+        int r0, c0, r1, c1;
+    };
     // Bounding box of the cells of one kind inside a search area.
     auto bounds = [&](Box area, auto pred) {
-        Box found{99, 99, -1, -1};
+        Box found { 99, 99, -1, -1 };
         for (int r = area.r0; r <= area.r1; ++r)
             for (int c = area.c0; c <= area.c1; ++c)
                 if (pred(cell(r, c))) {
-                    found = {std::min(found.r0, r), std::min(found.c0, c), std::max(found.r1, r), std::max(found.c1, c)};
+                    found = { std::min(found.r0, r), std::min(found.c0, c), std::max(found.r1, r),
+                        std::max(found.c1, c) };
                 }
-        return std::array<int, 4>{found.r0, found.c0, found.r1, found.c1};
+        return std::array<int, 4> { found.r0, found.c0, found.r1, found.c1 };
     };
     auto opaque = [](Cell k) { return k != Cell::Clear; };
     auto isYellow = [](Cell k) { return k == Cell::Yellow; };
     using A = std::array<int, 4>;
-    EXPECT_EQ(bounds({6, 0, 18, 31}, opaque), (A{6, 4, 18, 28})) << "outline of both eyes";
-    EXPECT_EQ(bounds({0, 0, 31, 17}, isYellow), (A{7, 5, 16, 16})) << "left eye";
-    EXPECT_EQ(bounds({0, 18, 31, 31}, isYellow), (A{8, 19, 17, 27})) << "right eye";
-    EXPECT_EQ(bounds({19, 0, 23, 31}, opaque), (A{19, 15, 23, 20})) << "nose";
-    EXPECT_EQ(bounds({24, 0, 26, 31}, opaque), (A{24, 14, 26, 24})) << "smile";
-    EXPECT_EQ(bounds({26, 0, 26, 31}, opaque), (A{26, 15, 26, 21})) << "lowest run of the smile";
-    EXPECT_EQ(bounds({9, 7, 15, 15}, [](Cell k) { return k == Cell::Black; }), (A{11, 10, 14, 14})) << "left pupil";
-    EXPECT_EQ(bounds({10, 20, 16, 26}, [](Cell k) { return k == Cell::Black; }), (A{11, 20, 15, 23})) << "right pupil";
+    EXPECT_EQ(bounds({ 6, 0, 18, 31 }, opaque), (A { 6, 4, 18, 28 })) << "outline of both eyes";
+    EXPECT_EQ(bounds({ 0, 0, 31, 17 }, isYellow), (A { 7, 5, 16, 16 })) << "left eye";
+    EXPECT_EQ(bounds({ 0, 18, 31, 31 }, isYellow), (A { 8, 19, 17, 27 })) << "right eye";
+    EXPECT_EQ(bounds({ 19, 0, 23, 31 }, opaque), (A { 19, 15, 23, 20 })) << "nose";
+    EXPECT_EQ(bounds({ 24, 0, 26, 31 }, opaque), (A { 24, 14, 26, 24 })) << "smile";
+    EXPECT_EQ(bounds({ 26, 0, 26, 31 }, opaque), (A { 26, 15, 26, 21 })) << "lowest run of the smile";
+    EXPECT_EQ(bounds({ 9, 7, 15, 15 }, [](Cell k) { return k == Cell::Black; }), (A { 11, 10, 14, 14 }))
+        << "left pupil";
+    EXPECT_EQ(bounds({ 10, 20, 16, 26 }, [](Cell k) { return k == Cell::Black; }), (A { 11, 20, 15, 23 }))
+        << "right pupil";
 }
 
 TEST_F(Icon, FeatureCellsHaveTheirColours)
 {
-    struct Case { int row, col; Cell want; const char* what; };
+    struct Case {
+        int row, col;
+        Cell want;
+        const char* what;
+    };
     const Case cases[] = {
-        {12, 12, Cell::Black, "left pupil centre"},
-        {12, 10, Cell::Black, "left pupil, edge towards the nose side"},
-        {13, 14, Cell::Black, "left pupil, edge towards the other eye"},
-        {13, 21, Cell::Black, "right pupil centre"},
-        {13, 20, Cell::Black, "right pupil, edge towards the other eye"},
-        {15, 22, Cell::Black, "right pupil bottom"},
-        {12, 7, Cell::Yellow, "left eye interior"},
-        {9, 10, Cell::Yellow, "left eye, above the pupil"},
-        {15, 12, Cell::Yellow, "left eye, below the pupil"},
-        {12, 19, Cell::Yellow, "right eye, between outline and pupil"},
-        {12, 26, Cell::Yellow, "right eye interior"},
-        {16, 23, Cell::Yellow, "right eye, below the pupil"},
-        {12, 17, Cell::Black, "left eye outline where the eyes touch"},
-        {12, 18, Cell::Black, "right eye outline where the eyes touch"},
-        {12, 4, Cell::Black, "left edge of the outline"},
-        {12, 28, Cell::Black, "right edge of the outline"},
-        {6, 10, Cell::Black, "top of the left eye outline"},
-        {18, 23, Cell::Black, "bottom of the right eye outline"},
-        {21, 15, Cell::Black, "nose, left"},
-        {21, 20, Cell::Black, "nose, right"},
-        {19, 17, Cell::Black, "nose, top"},
-        {23, 18, Cell::Black, "nose, bottom"},
-        {19, 15, Cell::Clear, "nose is round: corner clear"},
-        {23, 20, Cell::Clear, "nose is round: corner clear"},
-        {26, 15, Cell::Black, "smile, lowest run start"},
-        {26, 21, Cell::Black, "smile, lowest run end"},
-        {26, 14, Cell::Clear, "smile, left of the lowest run"},
-        {26, 22, Cell::Clear, "smile, right of the lowest run"},
-        {25, 14, Cell::Black, "smile, left end turned up"},
-        {24, 14, Cell::Clear, "smile, left end rises one row only"},
-        {24, 23, Cell::Black, "smile, right end"},
-        {24, 24, Cell::Black, "smile, right end"},
-        {25, 18, Cell::Clear, "smile is thin"},
+        { 12, 12, Cell::Black, "left pupil centre" },
+        { 12, 10, Cell::Black, "left pupil, edge towards the nose side" },
+        { 13, 14, Cell::Black, "left pupil, edge towards the other eye" },
+        { 13, 21, Cell::Black, "right pupil centre" },
+        { 13, 20, Cell::Black, "right pupil, edge towards the other eye" },
+        { 15, 22, Cell::Black, "right pupil bottom" },
+        { 12, 7, Cell::Yellow, "left eye interior" },
+        { 9, 10, Cell::Yellow, "left eye, above the pupil" },
+        { 15, 12, Cell::Yellow, "left eye, below the pupil" },
+        { 12, 19, Cell::Yellow, "right eye, between outline and pupil" },
+        { 12, 26, Cell::Yellow, "right eye interior" },
+        { 16, 23, Cell::Yellow, "right eye, below the pupil" },
+        { 12, 17, Cell::Black, "left eye outline where the eyes touch" },
+        { 12, 18, Cell::Black, "right eye outline where the eyes touch" },
+        { 12, 4, Cell::Black, "left edge of the outline" },
+        { 12, 28, Cell::Black, "right edge of the outline" },
+        { 6, 10, Cell::Black, "top of the left eye outline" },
+        { 18, 23, Cell::Black, "bottom of the right eye outline" },
+        { 21, 15, Cell::Black, "nose, left" },
+        { 21, 20, Cell::Black, "nose, right" },
+        { 19, 17, Cell::Black, "nose, top" },
+        { 23, 18, Cell::Black, "nose, bottom" },
+        { 19, 15, Cell::Clear, "nose is round: corner clear" },
+        { 23, 20, Cell::Clear, "nose is round: corner clear" },
+        { 26, 15, Cell::Black, "smile, lowest run start" },
+        { 26, 21, Cell::Black, "smile, lowest run end" },
+        { 26, 14, Cell::Clear, "smile, left of the lowest run" },
+        { 26, 22, Cell::Clear, "smile, right of the lowest run" },
+        { 25, 14, Cell::Black, "smile, left end turned up" },
+        { 24, 14, Cell::Clear, "smile, left end rises one row only" },
+        { 24, 23, Cell::Black, "smile, right end" },
+        { 24, 24, Cell::Black, "smile, right end" },
+        { 25, 18, Cell::Clear, "smile is thin" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(cell(c.row, c.col), c.want) << c.what << " at " << c.row << "," << c.col;
 }
 
-}  // namespace
+} // namespace

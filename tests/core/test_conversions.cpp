@@ -40,6 +40,7 @@ TEST(Val, ReadsTheLeadingNumber)
         std::u16string typed;
         double value;
     };
+    // clang-format off
     const Case cases[] = {
         { u"12", 12 }, { u"  12", 12 }, { u"\t7", 7 }, { u"+5", 5 }, { u"-3", -3 }, { u"2.5", 2.5 },
         { u"1e3", 1000 }, { u"1E+2", 100 }, { u"2.5e-1", 0.25 }, { u"1e-400", 0 }, { u"1e999", inf },
@@ -49,6 +50,7 @@ TEST(Val, ReadsTheLeadingNumber)
         { std::u16string(400, u'9'), inf }, { u"0." + std::u16string(400, u'0') + u"1", 0 },
         { u"0.000" + std::u16string(20, u'0') + u"15e30", 1.5e6 },
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(Val(c.typed), c.value) << utf8(c.typed);
 }
@@ -107,11 +109,13 @@ TEST_F(NumberToText, WritesDecimalWithTheRegionalSeparator)
         Variant value;
         std::u16string text;
     };
+    // clang-format off
     const Case cases[] = {
         { int16_t(10), u"10" }, { int16_t(-3), u"-3" }, { int16_t(0), u"0" }, { 2.5, u"2,5" }, { 50.0, u"50" },
         { -0.0, u"0" }, { 0.1 + 0.2, u"0,3" }, { 1.0 / 3, u"0,333333333333333" }, { 123456789012345.0, u"123456789012345" },
         { 1e15, u"1E+15" }, { 1e20, u"1E+20" }, { 0.0001, u"0,0001" }, { 0.00001, u"1E-05" }, { -2.75, u"-2,75" },
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(CStr(c.value), c.text) << c.value.value();
     SetDecimalSeparator(u'.');
@@ -176,6 +180,7 @@ TEST(DevicePixels, NearestHalvesAwayFromZero)
         int place;
         int size;
     };
+    // clang-format off
     const Case cases[] = {
         { 1.0, 122, 122, 122 },
         { 2.0, 103, 206, 206 },
@@ -187,6 +192,7 @@ TEST(DevicePixels, NearestHalvesAwayFromZero)
         { 3.0, 0, 0, 1 },
         { 0.4, 1, 0, 1 },
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.logical << " at " << c.scale);
         EXPECT_EQ(devicePixels(c.logical, c.scale), c.place);
@@ -203,6 +209,7 @@ TEST(DevicePixels, BackToWholeLogicalPixelsNearestHalvesAwayFromZero)
         double scale;
         int logical;
     };
+    // clang-format off
     const Case cases[] = {
         { 31, 1.25, 25 }, // 24.8
         { 29, 1.25, 23 }, // 23.2
@@ -211,6 +218,7 @@ TEST(DevicePixels, BackToWholeLogicalPixelsNearestHalvesAwayFromZero)
         { 7, 1.0, 7 },
         { 15, 0.0, 15 }, // no scale known: as given
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(rt::detail::wholeLogicalPixels(c.device, c.scale), c.logical) << c.device << " at " << c.scale;
 }

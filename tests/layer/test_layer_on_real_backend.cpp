@@ -15,7 +15,10 @@ namespace {
 class Probe final : public rt::Form {
 public:
     explicit Probe(std::vector<std::string>* log, std::string name = "probe")
-        : rt::Form({ .Caption = u"Probe", .BorderStyle = 0, .ShowInTaskbar = false, .ClientWidth = 1830,
+        : rt::Form({ .Caption = u"Probe",
+            .BorderStyle = 0,
+            .ShowInTaskbar = false,
+            .ClientWidth = 1830,
             .ClientHeight = 1545 })
         , Timer(*this, { .Interval = 1000, .Enabled = true })
         , Box(*this, { .Width = 1000, .Height = 300 })
@@ -55,7 +58,10 @@ private:
         if (onActivate)
             onActivate();
     }
-    void Form_MouseMove(int, int, float X, float Y) override { note("move " + std::to_string(int(X)) + "," + std::to_string(int(Y))); }
+    void Form_MouseMove(int, int, float X, float Y) override
+    {
+        note("move " + std::to_string(int(X)) + "," + std::to_string(int(Y)));
+    }
 
     std::vector<std::string>* m_log;
     std::string m_name;
@@ -236,7 +242,8 @@ TEST(Errors, SubscriptAndInvalidCallAreRunTimeErrors)
         });
         EXPECT_EQ(session.exitStatus(), 1);
         ASSERT_EQ(session.messages().size(), 1u);
-        EXPECT_EQ(session.messages()[0].text, u"Erreur d'exécution '9' :\r\n\r\nL'indice n'appartient pas à la sélection");
+        EXPECT_EQ(
+            session.messages()[0].text, u"Erreur d'exécution '9' :\r\n\r\nL'indice n'appartient pas à la sélection");
     }
     Session session;
     auto hidden = rt::New<Probe>();
@@ -273,8 +280,8 @@ TEST(Activation, OnlyAChangeBetweenTheProgramsOwnWindowsCounts)
     other->Show();
     session.activate(*other);
     session.activate(*main);
-    EXPECT_EQ(activations(), (std::vector<std::string> { "main load", "main activate", "other load",
-                                 "other activate", "main activate" }));
+    EXPECT_EQ(activations(),
+        (std::vector<std::string> { "main load", "main activate", "other load", "other activate", "main activate" }));
 }
 
 TEST(MessageBox, ShowsPlainTextWithTheWarningIconAndWaits)

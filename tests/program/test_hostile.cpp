@@ -111,7 +111,8 @@ TEST_F(Hostile, OddNamesAreShownAsTyped)
         u"שלום عليكم"s,
         u"abc\u202Eolleh\u202C def \u200F!"s,
         u"🐧🍬 👨‍👩‍👧 🇫🇷"s,
-        u"lone high a\xD83D" u"b, lone low \xDC27, swapped \xDC27\xD83D"s,
+        u"lone high a\xD83D"
+        u"b, lone low \xDC27, swapped \xDC27\xD83D"s,
         u"<b>gras</b> &amp; <script>alert(1)</script> &lt;i&gt; %s %n {0} \\n"s,
         u"no-break\u00A0space"s,
         u"\uFEFF\uFEFFbyte order marks first"s,
@@ -128,18 +129,18 @@ TEST_F(Hostile, OddNamesAreShownAsTyped)
 // cannot add lines to the summary.
 TEST_F(Hostile, LoneCarriageReturnOrLineFeedIsNoLineBreak)
 {
-    for (const String& name : { u"un\rdeux"s, u"un\ndeux"s, u"\n   Nombre de pingouins : 50"s,
-             u"un\u2028deux\u2029trois"s }) {
+    for (const String& name :
+        { u"un\rdeux"s, u"un\ndeux"s, u"\n   Nombre de pingouins : 50"s, u"un\u2028deux\u2029trois"s }) {
         SCOPED_TRACE(utf8(name));
         throughSummaryWithName(name);
         EXPECT_EQ(w->Text.Text.get(), summary(name, u"10", u"5"));
         String pictured = name;
         for (char16_t& c : pictured)
-            c = c == u'\r' ? u'\u240D'
-                : c == u'\n' ? u'\u240A'
+            c = c == u'\r'       ? u'\u240D'
+                : c == u'\n'     ? u'\u240A'
                 : c == u'\u2028' ? u'\u2424'
                 : c == u'\u2029' ? u'\u00B6'
-                : c;
+                                 : c;
         EXPECT_EQ(session.shown(w->Text), summary(pictured, u"10", u"5")); // six lines, as ever
         driver.escape();
     }

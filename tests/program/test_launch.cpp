@@ -50,7 +50,7 @@ void expectLaunched(Program& program)
     EXPECT_TRUE(session.messages().empty());
 }
 
-template<class F>
+template <class F>
 std::vector<int32_t> intervals(const std::vector<F*>& windows)
 {
     std::vector<int32_t> found;

@@ -42,23 +42,46 @@ struct Race {
 TEST(Races, InputQueuedBehindYesNeverReachesTheHiddenWizard)
 {
     const Race races[] = {
-        { "Enter Enter", [](AtSummary& p) { p.session.press(*p.wizard, Key::Enter); p.session.press(*p.wizard, Key::Enter); } },
+        { "Enter Enter",
+            [](AtSummary& p) {
+                p.session.press(*p.wizard, Key::Enter);
+                p.session.press(*p.wizard, Key::Enter);
+            } },
         { "Enter Enter Enter",
             [](AtSummary& p) {
                 for (int i = 0; i < 3; ++i)
                     p.session.press(*p.wizard, Key::Enter);
             } },
-        { "Enter Space", [](AtSummary& p) { p.session.press(*p.wizard, Key::Enter); p.session.press(*p.wizard, Key::Space); } },
-        { "Enter Escape", [](AtSummary& p) { p.session.press(*p.wizard, Key::Enter); p.session.press(*p.wizard, Key::Escape); } },
+        { "Enter Space",
+            [](AtSummary& p) {
+                p.session.press(*p.wizard, Key::Enter);
+                p.session.press(*p.wizard, Key::Space);
+            } },
+        { "Enter Escape",
+            [](AtSummary& p) {
+                p.session.press(*p.wizard, Key::Enter);
+                p.session.press(*p.wizard, Key::Escape);
+            } },
         { "Enter then a letter",
-            [](AtSummary& p) { p.session.press(*p.wizard, Key::Enter); p.session.press(*p.wizard, Key::A); } },
+            [](AtSummary& p) {
+                p.session.press(*p.wizard, Key::Enter);
+                p.session.press(*p.wizard, Key::A);
+            } },
         { "three clicks on Oui",
             [](AtSummary& p) {
                 for (int i = 0; i < 3; ++i)
                     p.session.click(p.wizard->Suiv);
             } },
-        { "Oui then Non", [](AtSummary& p) { p.session.click(p.wizard->Suiv); p.session.click(p.wizard->Annuler); } },
-        { "Enter then the close box", [](AtSummary& p) { p.session.press(*p.wizard, Key::Enter); p.session.close(*p.wizard); } },
+        { "Oui then Non",
+            [](AtSummary& p) {
+                p.session.click(p.wizard->Suiv);
+                p.session.click(p.wizard->Annuler);
+            } },
+        { "Enter then the close box",
+            [](AtSummary& p) {
+                p.session.press(*p.wizard, Key::Enter);
+                p.session.close(*p.wizard);
+            } },
     };
     for (const Race& race : races) {
         AtSummary program;

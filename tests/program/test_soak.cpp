@@ -147,10 +147,11 @@ TEST(Soak, FiftyPenguinsAndFiftyLoukoumsStayInBoundsWithFlatMemory)
 
     const long endRss = residentKiB();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("soak: %lld simulated h, %lld ticks, in %.1f s real; RSS %ld KiB at launch, %ld KiB after %lld min, %ld KiB at the "
+    std::printf("soak: %lld simulated h, %lld ticks, in %.1f s real; RSS %ld KiB at launch, %ld KiB after %lld min, "
+                "%ld KiB at the "
                 "end: %+ld KiB; %ld touches, %ld moved a window\n",
-        (long long)Hours, ticks, seconds, startRss, warmRss, (long long)(WarmUp / 60000), endRss, endRss - warmRss, touches,
-        jumps);
+        (long long)Hours, ticks, seconds, startRss, warmRss, (long long)(WarmUp / 60000), endRss, endRss - warmRss,
+        touches, jumps);
     EXPECT_FALSE(session.ended());
     EXPECT_TRUE(session.messages().empty());
 #if defined(__SANITIZE_ADDRESS__)

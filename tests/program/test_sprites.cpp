@@ -264,20 +264,20 @@ TEST_F(Sprites, LoukoumStepsTenPixelsAlongItsHeadingAndWrapsOnlyWhollyBeyondAnEd
         int pixelX, pixelY; // rounded to the nearest pixel, 15 twips each
     };
     const Case cases[] = {
-        { "heading 0", right, 1000.5f, 777.25f, 1150.5f, 777.25f , 77, 52 },
-        { "a quarter turn", down, 5000, 777.25f, 5000, 927.25f , 333, 62 },
-        { "left edge on the right border", right, 19050, 5000, 19200, 5000 , 1280, 333 },
+        { "heading 0", right, 1000.5f, 777.25f, 1150.5f, 777.25f, 77, 52 },
+        { "a quarter turn", down, 5000, 777.25f, 5000, 927.25f, 333, 62 },
+        { "left edge on the right border", right, 19050, 5000, 19200, 5000, 1280, 333 },
         // Wrapped to -Width, which the left test of the same tick leaves alone.
-        { "one ulp beyond the right border", right, 19050.001953125f, 5000, -1470, 5000 , -98, 333 },
-        { "far beyond the right border", right, 25000, 5000, -1470, 5000 , -98, 333 },
-        { "right edge on the left border", left, -1320, 5000, -1470, 5000 , -98, 333 },
-        { "one ulp beyond the left border", left, -1320.0001220703125f, 5000, 19200, 5000 , 1280, 333 },
-        { "far beyond the left border", left, -9000, 5000, 19200, 5000 , 1280, 333 },
-        { "top edge on the bottom border", down, 5000, 15210, 5000, 15360 , 333, 1024 },
-        { "one ulp below the bottom border", down, 5000, 15210.0009765625f, 5000, -1545 , 333, -103 },
-        { "bottom edge on the top border", up, 5000, -1395, 5000, -1545 , 333, -103 },
-        { "one ulp above the top border", up, 5000, -1395.0001220703125f, 5000, 15360 , 333, 1024 },
-        { "far above the top border", up, 5000, -9000, 5000, 15360 , 333, 1024 },
+        { "one ulp beyond the right border", right, 19050.001953125f, 5000, -1470, 5000, -98, 333 },
+        { "far beyond the right border", right, 25000, 5000, -1470, 5000, -98, 333 },
+        { "right edge on the left border", left, -1320, 5000, -1470, 5000, -98, 333 },
+        { "one ulp beyond the left border", left, -1320.0001220703125f, 5000, 19200, 5000, 1280, 333 },
+        { "far beyond the left border", left, -9000, 5000, 19200, 5000, 1280, 333 },
+        { "top edge on the bottom border", down, 5000, 15210, 5000, 15360, 333, 1024 },
+        { "one ulp below the bottom border", down, 5000, 15210.0009765625f, 5000, -1545, 333, -103 },
+        { "bottom edge on the top border", up, 5000, -1395, 5000, -1545, 333, -103 },
+        { "one ulp above the top border", up, 5000, -1395.0001220703125f, 5000, 15360, 333, 1024 },
+        { "far above the top border", up, 5000, -9000, 5000, 15360, 333, 1024 },
     };
     auto loukoum = rt::New<FImage2>();
     loukoum->Timer.Interval = 10;

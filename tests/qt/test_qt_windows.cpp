@@ -105,8 +105,8 @@ TEST(QtWindows, SpritesShowTheirPictureFromTheTopLeftCorner)
         const char* resource;
         std::shared_ptr<rt::Form> form;
     };
-    const Case cases[] = { { ":/morvaline/FImage.gif", rt::New<FImage>() },
-        { ":/morvaline/FImage2.gif", rt::New<FImage2>() } };
+    const Case cases[]
+        = { { ":/morvaline/FImage.gif", rt::New<FImage>() }, { ":/morvaline/FImage2.gif", rt::New<FImage2>() } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.resource);
         const QImage picture(QString::fromUtf8(c.resource));

@@ -118,7 +118,8 @@ protected:
 
     uint8_t mapState()
     {
-        auto* attributes = xcb_get_window_attributes_reply(m_watcher, xcb_get_window_attributes(m_watcher, m_window), nullptr);
+        auto* attributes
+            = xcb_get_window_attributes_reply(m_watcher, xcb_get_window_attributes(m_watcher, m_window), nullptr);
         const uint8_t state = attributes ? attributes->map_state : 0xff;
         std::free(attributes);
         return state;
@@ -148,8 +149,8 @@ private:
                 if (passed)
                     return true;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
+            const auto left
+                = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0)
                 return false;
             pollfd fd { xcb_get_file_descriptor(m_watcher), POLLIN, 0 };

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+using fake::Desktop;
 using fake::Platform;
 using fake::Program;
-using fake::Desktop;
 using fake::Window;
 using rt::Rect;
 
@@ -35,8 +35,14 @@ const float AlmostOne = std::nextafter(1.0f, 0.0f);
 
 // Twice the distance from a rectangle's centre to the screen's: 0 or 1 when centred to
 // the pixel.
-int offCentreX(const Rect& r, const Desktop& desktop) { return std::abs(2 * r.x + r.width - desktop.screen.width); }
-int offCentreY(const Rect& r, const Desktop& desktop) { return std::abs(2 * r.y + r.height - desktop.screen.height); }
+int offCentreX(const Rect& r, const Desktop& desktop)
+{
+    return std::abs(2 * r.x + r.width - desktop.screen.width);
+}
+int offCentreY(const Rect& r, const Desktop& desktop)
+{
+    return std::abs(2 * r.y + r.height - desktop.screen.height);
+}
 
 }
 
@@ -127,8 +133,7 @@ TEST(Rules, AFrameInsideAShadowIsTheInsetLessTheShadow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         rt::detail::Margins frame { -1, -1, -1, -1 };
-        const bool told
-            = rt::detail::frameInsideShadow(c.inParent, c.parentWidth, c.parentHeight, c.shadow, frame);
+        const bool told = rt::detail::frameInsideShadow(c.inParent, c.parentWidth, c.parentHeight, c.shadow, frame);
         EXPECT_EQ(told, c.told);
         if (c.told && told) {
             EXPECT_EQ(frame, c.frame);
@@ -404,20 +409,24 @@ TEST(Rules, TheBounceOfTheInputThatClosedABoxBelongsToTheBox)
         { "the last moment of the window, then the first after it",
             { Open, key(Return, true, 1000), Close, key(Return, true, 1000 + W - 1, D), key(Return, false, 1000 + W, D),
                 key(Return, true, 1000 + W), key(Return, false, 1000 + W + 1) } },
-        { "a deliberate second press", { Open, key(Return, true, 1000), Close, key(Return, true, 1300), key(Return, false, 1350) } },
-        { "three in a burst", { Open, key(Return, true, 1000), Close, key(Return, true, 1003, D), key(Return, false, 1004, D),
-                                  key(Return, true, 1006, D), key(Return, false, 1007, D) } },
-        { "another key ends the guard", { Open, key(Return, true, 1000), Close, key(Tab, true, 1005), key(Tab, false, 1006),
-                                            key(Return, true, 1010), key(Return, false, 1011) } },
+        { "a deliberate second press",
+            { Open, key(Return, true, 1000), Close, key(Return, true, 1300), key(Return, false, 1350) } },
+        { "three in a burst",
+            { Open, key(Return, true, 1000), Close, key(Return, true, 1003, D), key(Return, false, 1004, D),
+                key(Return, true, 1006, D), key(Return, false, 1007, D) } },
+        { "another key ends the guard",
+            { Open, key(Return, true, 1000), Close, key(Tab, true, 1005), key(Tab, false, 1006),
+                key(Return, true, 1010), key(Return, false, 1011) } },
         { "the last press at the box is the one that closed it",
-            { Open, key(Return, true, 990), key(Return, false, 995), key(Tab, true, 1000), Close, key(Return, true, 1002),
-                key(Tab, true, 1003) } },
+            { Open, key(Return, true, 990), key(Return, false, 995), key(Tab, true, 1000), Close,
+                key(Return, true, 1002), key(Tab, true, 1003) } },
         { "a box closed without a press guards nothing",
             { key(Return, true, 1000), Open, Close, key(Return, true, 1005), key(Return, false, 1006) } },
         { "a button's bounce; a key of the same code is another input",
             { Open, button(Left, true, 1000), button(Left, false, 1080), Close, button(Left, true, 1010, D),
                 button(Left, false, 1011, D), key(Left, true, 1012) } },
-        { "times that wrap round", { Open, key(Return, true, 0xFFFFFFF0u), Close, key(Return, true, 0x10, D), key(Return, false, 0x11, D) } },
+        { "times that wrap round",
+            { Open, key(Return, true, 0xFFFFFFF0u), Close, key(Return, true, 0x10, D), key(Return, false, 0x11, D) } },
         { "the next box guards its own closing press",
             { Open, key(Return, true, 1000), Close, Open, key(Tab, true, 1010), Close, key(Tab, true, 1030, D),
                 key(Tab, false, 1031, D), key(Return, true, 1032) } },

@@ -13,8 +13,14 @@ namespace gifref {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline unsigned le16(const Bytes& b, std::size_t at) { return b.at(at) | b.at(at + 1) << 8; }
-inline std::uint32_t le32(const Bytes& b, std::size_t at) { return le16(b, at) | std::uint32_t(le16(b, at + 2)) << 16; }
+inline unsigned le16(const Bytes& b, std::size_t at)
+{
+    return b.at(at) | b.at(at + 1) << 8;
+}
+inline std::uint32_t le32(const Bytes& b, std::size_t at)
+{
+    return le16(b, at) | std::uint32_t(le16(b, at + 2)) << 16;
+}
 
 struct Rgb {
     int r, g, b;
@@ -39,7 +45,7 @@ inline LzwResult lzwDecode(const Bytes& data, int minCodeSize)
     auto reset = [&] {
         dict.assign(eoi + 1, {});
         for (int i = 0; i < clear; ++i)
-            dict[i] = {std::uint8_t(i)};
+            dict[i] = { std::uint8_t(i) };
     };
     reset();
     int width = minCodeSize + 1;
@@ -135,7 +141,7 @@ inline Gif parseGif(const Bytes& b)
         if (g.packed & 0x80) {
             const std::size_t entries = std::size_t(2) << (g.packed & 7);
             for (std::size_t i = 0; i < entries; ++i, at += 3)
-                g.table.push_back({b.at(at), b.at(at + 1), b.at(at + 2)});
+                g.table.push_back({ b.at(at), b.at(at + 1), b.at(at + 2) });
         }
         while (true) {
             const std::uint8_t kind = b.at(at++);
@@ -145,10 +151,10 @@ inline Gif parseGif(const Bytes& b)
             }
             if (kind == 0x21) {
                 ++g.extensions;
-                ++at;  // label
+                ++at; // label
                 subBlocks(nullptr);
             } else if (kind == 0x2C) {
-                GifImage img{le16(b, at), le16(b, at + 2), le16(b, at + 4), le16(b, at + 6), b.at(at + 8), 0, {}};
+                GifImage img { le16(b, at), le16(b, at + 2), le16(b, at + 4), le16(b, at + 6), b.at(at + 8), 0, {} };
                 at += 9;
                 if (img.packed & 0x80)
                     at += 3 * (std::size_t(2) << (img.packed & 7));

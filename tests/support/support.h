@@ -118,7 +118,7 @@ public:
     }
 
     // The program's windows of one class, in load order.
-    template<class F>
+    template <class F>
     std::vector<F*> windows() const
     {
         std::vector<F*> found;

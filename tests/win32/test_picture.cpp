@@ -5,8 +5,8 @@
 
 #include "tests/support/gif_reference.h"
 
-#include <windows.h>
 #include <objbase.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 

@@ -42,7 +42,8 @@ struct Flood {
         cls.hInstance = GetModuleHandleW(nullptr);
         cls.lpszClassName = L"MorvalineTestFlood";
         RegisterClassW(&cls);
-        window = CreateWindowExW(0, cls.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, cls.hInstance, nullptr);
+        window
+            = CreateWindowExW(0, cls.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, cls.hInstance, nullptr);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         PostMessageW(window, WM_APP, 0, 0);
     }
@@ -151,8 +152,8 @@ struct Target {
         cls.hInstance = GetModuleHandleW(nullptr);
         cls.lpszClassName = L"MorvalineTestTarget";
         RegisterClassW(&cls);
-        window = CreateWindowExW(WS_EX_TOPMOST, cls.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100,
-            nullptr, nullptr, cls.hInstance, nullptr);
+        window = CreateWindowExW(WS_EX_TOPMOST, cls.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+            nullptr, cls.hInstance, nullptr);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     }
     ~Target() { DestroyWindow(window); }

@@ -8,8 +8,8 @@ namespace fake {
 
 using rt::detail::Access;
 
-std::unique_ptr<rt::detail::WindowPeer> Platform::createWindow(const rt::detail::WindowTraits& traits,
-    rt::detail::WindowEvents& events)
+std::unique_ptr<rt::detail::WindowPeer> Platform::createWindow(
+    const rt::detail::WindowTraits& traits, rt::detail::WindowEvents& events)
 {
     return std::make_unique<Window>(*this, traits, events);
 }

@@ -22,13 +22,13 @@ public:
     {
     }
 
-    std::unique_ptr<rt::detail::WindowPeer> createWindow(const rt::detail::WindowTraits& traits,
-        rt::detail::WindowEvents& events) override;
+    std::unique_ptr<rt::detail::WindowPeer> createWindow(
+        const rt::detail::WindowTraits& traits, rt::detail::WindowEvents& events) override;
     std::unique_ptr<rt::detail::Clock> createClock() override { return std::make_unique<rt::detail::ManualClock>(); }
     rt::detail::ScreenInfo screen() override { return desktop.screen; }
     char16_t decimalSeparator() override { return desktop.separator; }
-    void messageBox(const String& title, const String& text, rt::detail::BoxIcon icon,
-        rt::detail::WindowPeer* owner) override;
+    void messageBox(
+        const String& title, const String& text, rt::detail::BoxIcon icon, rt::detail::WindowPeer* owner) override;
     void discardQueuedInput() override { note("discard input"); }
     void flush() override { ++flushes; }
     int exec() override { return 0; }

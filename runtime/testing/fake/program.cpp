@@ -11,8 +11,8 @@ Program::Program(Desktop desktop, std::vector<float> random)
 {
 }
 
-Program::Program(std::vector<float> random, std::unique_ptr<Platform> ownPlatform,
-    std::unique_ptr<rt::detail::ManualClock> ownClock)
+Program::Program(
+    std::vector<float> random, std::unique_ptr<Platform> ownPlatform, std::unique_ptr<rt::detail::ManualClock> ownClock)
     : platform(*ownPlatform)
     , clock(*ownClock)
 {

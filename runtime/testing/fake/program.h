@@ -27,8 +27,8 @@ public:
     rt::detail::Runtime& runtime() { return *m_runtime; }
 
 private:
-    Program(std::vector<float> random, std::unique_ptr<Platform> platform,
-        std::unique_ptr<rt::detail::ManualClock> clock);
+    Program(
+        std::vector<float> random, std::unique_ptr<Platform> platform, std::unique_ptr<rt::detail::ManualClock> clock);
     std::unique_ptr<rt::detail::Runtime> m_runtime;
 };
 

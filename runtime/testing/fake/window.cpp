@@ -108,14 +108,16 @@ Rect Window::outer() const
     return { client.x, client.y, client.width + width, client.height + height };
 }
 
-std::unique_ptr<rt::detail::ControlPeer> Window::createControl(const rt::detail::ControlTraits& traits,
-    rt::detail::ControlEvents& events)
+std::unique_ptr<rt::detail::ControlPeer> Window::createControl(
+    const rt::detail::ControlTraits& traits, rt::detail::ControlEvents& events)
 {
     auto control = std::make_unique<Control>(display, traits, events);
     controls.push_back(control.get());
     return control;
 }
 
-void Window::setTabOrder(const std::vector<rt::detail::ControlPeer*>&) { }
+void Window::setTabOrder(const std::vector<rt::detail::ControlPeer*>&)
+{
+}
 
 }

@@ -54,8 +54,8 @@ public:
     void repaint() override { }
     std::pair<int, int> frameSize() const override;
     bool frameKnown() const override;
-    std::unique_ptr<rt::detail::ControlPeer> createControl(const rt::detail::ControlTraits& traits,
-        rt::detail::ControlEvents& events) override;
+    std::unique_ptr<rt::detail::ControlPeer> createControl(
+        const rt::detail::ControlTraits& traits, rt::detail::ControlEvents& events) override;
     void setTabOrder(const std::vector<rt::detail::ControlPeer*>& order) override;
 
     // The window manager frames the shown window and says so (when it did not before

@@ -126,8 +126,7 @@ bool Input::Keyboard::event(QEvent* event)
     QWidget* modal = QApplication::activeModalWidget();
     if (boxLoop && QThread::currentThread()->loopLevel() >= boxLoop && !modal) {
         QCoreApplication::postEvent(this,
-            new QueuedKey(queued->type(), Qt::Key(queued->key()), queued->modifiers(), queued->text(),
-                queued->given));
+            new QueuedKey(queued->type(), Qt::Key(queued->key()), queued->modifiers(), queued->text(), queued->given));
         return true;
     }
     if (QThread::currentThread()->loopLevel() < boxLoop)
@@ -136,8 +135,7 @@ bool Input::Keyboard::event(QEvent* event)
     if (!target)
         target = QApplication::activeWindow();
     if (!target && queued->given)
-        target = queued->given->window()->focusWidget() ? queued->given->window()->focusWidget()
-                                                         : queued->given.data();
+        target = queued->given->window()->focusWidget() ? queued->given->window()->focusWidget() : queued->given.data();
     if (!target || (modal && target->window() != modal))
         return true;
     QKeyEvent key(queued->type(), queued->key(), queued->modifiers(), queued->text());

@@ -4,8 +4,8 @@
 
 #include "runtime/core/control_impl.h"
 #include "runtime/core/form_impl.h"
-#include "runtime/qt/platform.h"
 #include "runtime/qt/long_lines.h"
+#include "runtime/qt/platform.h"
 #include "runtime/qt/text.h"
 #include "runtime/testing/qt/box_answerer.h"
 #include "runtime/testing/qt/input.h"
@@ -175,7 +175,8 @@ void Session::click(CommandButton& button)
 
 void Session::click(Form& form, int x, int y, Button button)
 {
-    m_state->input.mouseAt(widget(form), QPoint(x, y), button == Button::Left ? Qt::LeftButton : Qt::RightButton, false);
+    m_state->input.mouseAt(
+        widget(form), QPoint(x, y), button == Button::Left ? Qt::LeftButton : Qt::RightButton, false);
 }
 
 void Session::doubleClick(Form& form, int x, int y)
@@ -301,7 +302,7 @@ bool Session::focused(Control& control)
 namespace {
 
 // One of a widget's rectangles; none without the widget.
-template<class Read>
+template <class Read>
 Rect rectOf(const QWidget* widget, Read read)
 {
     if (!widget)

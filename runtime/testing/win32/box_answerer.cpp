@@ -56,10 +56,8 @@ void BoxAnswerer::answerBoxes()
         if (!m_answered.insert(box).second)
             continue;
         answerBox(m_session, { textOf(box), textOf(GetDlgItem(box, 0xFFFF)), style(box) },
-            { .accept =
-                    [box] {
-                        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(box, IDOK)));
-                    },
+            { .accept
+                = [box] { PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(box, IDOK))); },
                 .keys = &Input::sendKeys });
     }
 }
@@ -76,8 +74,8 @@ int BoxAnswerer::style(HWND box)
     const struct {
         LPCWSTR icon;
         int style;
-    } icons[] = { { MAKEINTRESOURCEW(32513), 16 }, { MAKEINTRESOURCEW(32514), 32 },
-        { MAKEINTRESOURCEW(32515), 48 }, { MAKEINTRESOURCEW(32516), 64 } };
+    } icons[] = { { MAKEINTRESOURCEW(32513), 16 }, { MAKEINTRESOURCEW(32514), 32 }, { MAKEINTRESOURCEW(32515), 48 },
+        { MAKEINTRESOURCEW(32516), 64 } };
     for (const auto& entry : icons)
         if (LoadIconW(nullptr, entry.icon) == shown)
             return entry.style;

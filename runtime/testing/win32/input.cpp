@@ -77,9 +77,8 @@ Input::Input(SessionCore& session, win32::Win32Platform*& platform)
 
 bool Input::fromRealPointer(UINT message)
 {
-    return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_MOUSELEAVE
-        || message == WM_MOUSEHOVER || (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK)
-        || message == WM_NCMOUSELEAVE;
+    return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_MOUSELEAVE || message == WM_MOUSEHOVER
+        || (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK) || message == WM_NCMOUSELEAVE;
 }
 
 void Input::drain()

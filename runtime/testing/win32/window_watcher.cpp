@@ -42,8 +42,8 @@ LRESULT CALLBACK WindowWatcher::created(int code, WPARAM wp, LPARAM lp)
         auto* create = reinterpret_cast<CBT_CREATEWNDW*>(lp);
         HWND hwnd = HWND(wp);
         if (!(create->lpcs->style & WS_CHILD))
-            s_current->m_watched[hwnd] =
-                WNDPROC(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, LONG_PTR(&WindowWatcher::watch)));
+            s_current->m_watched[hwnd]
+                = WNDPROC(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, LONG_PTR(&WindowWatcher::watch)));
     }
     return CallNextHookEx(nullptr, code, wp, lp);
 }
