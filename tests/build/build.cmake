@@ -26,3 +26,11 @@ if(UNIX AND NOT APPLE)
             "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}"
             -P "${CMAKE_CURRENT_LIST_DIR}/check_install.cmake")
 endif()
+
+# Every tracked C++ file as .clang-format has it; and the check fails on a file that drifts,
+# naming it.
+add_test(NAME format COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/check-format.sh")
+add_test(NAME format_drift_named
+  COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/check-format.sh" "${CMAKE_CURRENT_LIST_DIR}/format_drift/drifted.cpp")
+set_tests_properties(format_drift_named PROPERTIES
+  PASS_REGULAR_EXPRESSION "format_drift/drifted.cpp:2:[0-9]+: error: code should be clang-formatted.*drift from .clang-format")
