@@ -208,7 +208,7 @@ int main(int argc, char** argv)
     bench::Memory memory;
     uint64_t moves = 0, pointer = 0;
     const auto warm = start
-        + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(bench::warmUpSeconds));
+        + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(bench::kWarmUpSeconds));
     const auto end = start + std::chrono::seconds(args.seconds);
     bool measuring = false;
     pollfd connection { ConnectionNumber(display), POLLIN, 0 };

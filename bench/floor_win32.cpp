@@ -30,7 +30,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr double warmUpSeconds = 2;
+constexpr double kWarmUpSeconds = 2;
 
 using bench::Random;
 
@@ -215,7 +215,8 @@ int main(int argc, char** argv)
     HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
     if (!timer)
         timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
-    const auto warm = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(warmUpSeconds));
+    const auto warm
+        = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kWarmUpSeconds));
     const auto end = warm + std::chrono::seconds(seconds);
     bool measuring = false;
     uint64_t movesAtStart = 0;
@@ -270,7 +271,7 @@ int main(int argc, char** argv)
 
     const double wall = std::chrono::duration<double>(measuredTo - measuredFrom).count();
     std::printf("Win32 floor: %d + %d sprites, %.1f s measured after %.0f s of warm-up\n", penguins, loukoums, wall,
-        warmUpSeconds);
+        kWarmUpSeconds);
     std::printf("moves/s %.0f\n", double(moves - movesAtStart) / wall);
     std::printf("process CPU %.1f%% of a core\n", 100 * cpu / wall);
     bench::printTickErrors(sprites, measuredFrom, measuredTo);

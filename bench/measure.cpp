@@ -302,7 +302,7 @@ void printTable(
 {
     const char* display = std::getenv("DISPLAY");
     std::printf("Sprites: %d penguins (FImage), %d loukoums (FImage2), %d s each side, figures over the last %.0f s.\n",
-        args.penguins, args.loukoums, args.seconds, double(args.seconds) - warmUpSeconds);
+        args.penguins, args.loukoums, args.seconds, double(args.seconds) - kWarmUpSeconds);
     if (server)
         std::printf("Display %s, served by %s (pid %d).\n", display ? display : "?", server->name.c_str(), server->pid);
     else

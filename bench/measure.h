@@ -24,7 +24,7 @@ struct Args {
 // N M T from the command line; false with a message on stderr when they are not usable.
 bool parseArgs(int argc, char** argv, int first, Args& args);
 
-constexpr double warmUpSeconds = 1.0;
+constexpr double kWarmUpSeconds = 1.0;
 
 // User + system CPU seconds of this process, every thread included.
 double selfCpuSeconds();

@@ -111,7 +111,7 @@ Ours runOurs(const Args& args, const std::optional<XServer>& server)
         // Installed last, so it sees each event before the layer's own filter takes it.
         app.installNativeEventFilter(&pointer);
         QTimer::singleShot(
-            int(warmUpSeconds * 1000), Qt::PreciseTimer, &app, [&] { meter.begin(moves, pointer.count); });
+            int(kWarmUpSeconds * 1000), Qt::PreciseTimer, &app, [&] { meter.begin(moves, pointer.count); });
         QTimer::singleShot(args.seconds * 1000, Qt::PreciseTimer, &app, [&] {
             meter.end(moves, pointer.count);
             memory = selfMemory();

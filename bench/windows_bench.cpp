@@ -26,7 +26,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr double warmUpSeconds = 2;
+constexpr double kWarmUpSeconds = 2;
 
 struct Window {
     std::string name;
@@ -110,13 +110,13 @@ int main(int argc, char** argv)
             K32GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
             rt::End();
         };
-        stopwatch->Timer.Interval = int32_t(warmUpSeconds * 1000);
+        stopwatch->Timer.Interval = int32_t(kWarmUpSeconds * 1000);
     });
     runtime.exec();
 
     const double wall = std::chrono::duration<double>(end - start).count();
     std::printf("Windows back end: %d + %d sprites, %.1f s measured after %.0f s of warm-up\n", penguins, loukoums,
-        wall, warmUpSeconds);
+        wall, kWarmUpSeconds);
     std::printf("moves/s %.0f\n", double(moves - movesAtStart) / wall);
     std::printf("process CPU %.1f%% of a core\n", 100 * cpu / wall);
     std::printf("working set %.1f MiB, peak %.1f MiB; private %.1f MiB\n", memory.WorkingSetSize / 1048576.0,

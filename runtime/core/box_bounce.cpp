@@ -13,7 +13,7 @@ bool BoxBounce::drops(const UserInput& input)
         }
         return false;
     }
-    if (m_guarding && input.sameAs(m_last) && uint32_t(input.time - m_last.time) < windowMs) {
+    if (m_guarding && input.sameAs(m_last) && uint32_t(input.time - m_last.time) < kWindowMs) {
         m_holding = true;
         m_held = input;
         return true;

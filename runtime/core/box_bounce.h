@@ -28,7 +28,7 @@ public:
     // Below the fastest deliberate press of the same key twice (about 100 ms between
     // presses for a quick hand, more for most); above a key's chatter (a few ms to a
     // few tens) and a burst of keys sent at once by a busy machine.
-    static constexpr uint32_t windowMs = 60;
+    static constexpr uint32_t kWindowMs = 60;
 
     // A box is up: the last press that goes through from now on is the one that closes it.
     void opened();

@@ -17,7 +17,7 @@ namespace {
 // A paragraph this long is broken into its screen lines here, one block each: the box
 // then lays out only the lines in view, where Qt would lay out the whole paragraph, at
 // a cost that grows with the square of its length when it has no blank to break at.
-constexpr qsizetype longParagraph = 2000;
+constexpr qsizetype kLongParagraph = 2000;
 
 }
 
@@ -31,7 +31,7 @@ QString withNewlines(const String& shown)
 void showLines(QPlainTextEdit* area, const String& shown)
 {
     const QString text = withNewlines(shown);
-    if (text.size() <= longParagraph) {
+    if (text.size() <= kLongParagraph) {
         area->setPlainText(text);
         return;
     }
@@ -48,7 +48,7 @@ void showLines(QPlainTextEdit* area, const String& shown)
         if (block)
             out += QLatin1Char('\n');
         ++block;
-        if (paragraph.size() <= longParagraph) {
+        if (paragraph.size() <= kLongParagraph) {
             out += paragraph;
             continue;
         }
@@ -81,7 +81,7 @@ void showLines(QPlainTextEdit* area, const String& shown)
     int number = 0;
     for (QTextBlock b = area->document()->begin(); b.isValid() && next < continued.size(); b = b.next(), ++number) {
         if (number == continued[next]) {
-            b.setUserState(continuedLine);
+            b.setUserState(kContinuedLine);
             ++next;
         }
     }

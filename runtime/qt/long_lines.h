@@ -12,13 +12,13 @@ namespace rt::qt {
 
 // The user state of a text block that goes on from the block before: one screen line of
 // a long paragraph, which the box shows in pieces.
-constexpr int continuedLine = 1;
+constexpr int kContinuedLine = 1;
 
 // The layer's line breaks (CR LF) as the box's.
 QString withNewlines(const String& shown);
 // Shows the text in the box; a paragraph of more than a couple of thousand units is cut
 // into the lines that the box's font and width give it, each after the first marked
-// continuedLine.
+// kContinuedLine.
 void showLines(QPlainTextEdit* area, const String& shown);
 
 }

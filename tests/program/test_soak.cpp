@@ -29,14 +29,14 @@ using rt::Screen;
 
 namespace {
 
-constexpr int64_t Hour = 3600 * 1000;
-constexpr int64_t Hours = MORVALINE_SOAK_HOURS;
+constexpr int64_t kHour = 3600 * 1000;
+constexpr int64_t kHours = MORVALINE_SOAK_HOURS;
 // Memory is compared from the end of the warm-up to the end of the run: by then every
 // window has been shown and every cache filled.
-constexpr int64_t WarmUp = Hours >= 24 ? Hour : 5 * 60 * 1000;
+constexpr int64_t kWarmUp = kHours >= 24 ? kHour : 5 * 60 * 1000;
 // Every timer interval is a multiple of 10 ms, so a 10 ms step sees each tick's result.
-constexpr int64_t Step = 10;
-constexpr int64_t TouchEvery = 1000;
+constexpr int64_t kStep = 10;
+constexpr int64_t kTouchEvery = 1000;
 
 long residentKiB()
 {
@@ -105,9 +105,9 @@ TEST(Soak, FiftyPenguinsAndFiftyLoukoumsStayInBoundsWithFlatMemory)
 
     long long ticks = 0; // over the whole run, from each window's own interval
     for (FImage* p : sprites.penguins)
-        ticks += Hours * Hour / p->Timer.Interval;
+        ticks += kHours * kHour / p->Timer.Interval;
     for (FImage2* l : sprites.loukoums)
-        ticks += Hours * Hour / l->Timer.Interval;
+        ticks += kHours * kHour / l->Timer.Interval;
 
     const float screenWidth = Screen.Width, screenHeight = Screen.Height;
     std::mt19937 pointer(7);
@@ -116,11 +116,11 @@ TEST(Soak, FiftyPenguinsAndFiftyLoukoumsStayInBoundsWithFlatMemory)
     const long startRss = residentKiB();
     const auto started = std::chrono::steady_clock::now();
 
-    for (int64_t t = Step; t <= Hours * Hour; t += Step) {
-        session.advance(Step);
+    for (int64_t t = kStep; t <= kHours * kHour; t += kStep) {
+        session.advance(kStep);
         if (auto broken = outOfBounds(sprites, screenWidth, screenHeight))
             FAIL() << "at " << t << " ms: " << *broken;
-        if (t % TouchEvery == 0) {
+        if (t % kTouchEvery == 0) {
             rt::Form& target = *all[anyWindow(pointer)];
             if (target.Visible) {
                 const rt::testing::Rect client = session.client(target);
@@ -135,10 +135,10 @@ TEST(Soak, FiftyPenguinsAndFiftyLoukoumsStayInBoundsWithFlatMemory)
             if (auto broken = outOfBounds(sprites, screenWidth, screenHeight))
                 FAIL() << "after a touch at " << t << " ms: " << *broken;
         }
-        if (t == WarmUp)
+        if (t == kWarmUp)
             warmRss = residentKiB();
-        if (t % Hour == 0) {
-            std::printf("soak: hour %lld, RSS %ld KiB, %d numbers drawn, %.1f s of real time\n", (long long)(t / Hour),
+        if (t % kHour == 0) {
+            std::printf("soak: hour %lld, RSS %ld KiB, %d numbers drawn, %.1f s of real time\n", (long long)(t / kHour),
                 residentKiB(), session.draws(),
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
             std::fflush(stdout);
@@ -150,7 +150,7 @@ TEST(Soak, FiftyPenguinsAndFiftyLoukoumsStayInBoundsWithFlatMemory)
     std::printf("soak: %lld simulated h, %lld ticks, in %.1f s real; RSS %ld KiB at launch, %ld KiB after %lld min, "
                 "%ld KiB at the "
                 "end: %+ld KiB; %ld touches, %ld moved a window\n",
-        (long long)Hours, ticks, seconds, startRss, warmRss, (long long)(WarmUp / 60000), endRss, endRss - warmRss,
+        (long long)kHours, ticks, seconds, startRss, warmRss, (long long)(kWarmUp / 60000), endRss, endRss - warmRss,
         touches, jumps);
     EXPECT_FALSE(session.ended());
     EXPECT_TRUE(session.messages().empty());

@@ -42,7 +42,7 @@ struct Draw {
     Pixel pixel;
 };
 // 0 puts the edge on the screen's edge exactly; just under 1 still lands wholly on it.
-const Draw PenguinDraws[] = {
+const Draw kPenguinDraws[] = {
     { 0.0f, 0, 0, { 0, 0 } },
     { 0.7f, 12159, 9670.5f, { 811, 645 } }, // 810.6 and 644.7 pixels: rounded, not truncated
     { 0.25f, 4342.5f, 3453.75f, { 290, 230 } },
@@ -51,7 +51,7 @@ const Draw PenguinDraws[] = {
 
 const Draw& penguinDraw(float r)
 {
-    for (const Draw& d : PenguinDraws)
+    for (const Draw& d : kPenguinDraws)
         if (d.r == r)
             return d;
     throw std::logic_error("no such draw");

@@ -19,14 +19,14 @@ using namespace std::literals;
 
 namespace {
 
-const String Welcome = u"Bienvenu dans \"Morvaline\" le nouveau logiciel Vastrel Software, nous vous remercions "
-                       u"d'avoir choisi ce programme qui, nous l'espérons, vous satisfera grandement."
+const String kWelcome = u"Bienvenu dans \"Morvaline\" le nouveau logiciel Vastrel Software, nous vous remercions "
+                        u"d'avoir choisi ce programme qui, nous l'espérons, vous satisfera grandement."
     + CRLF + CRLF + u"Pour commencer l'installation, cliquez sur suivant.";
-const String NameQuestion = u"Tout d'abord, entrez votre nom.";
-const String PenguinText = u"Le pingouin est un oiseau palmipède à ailes très courtes des régions arctiques." + CRLF
+const String kNameQuestion = u"Tout d'abord, entrez votre nom.";
+const String kPenguinText = u"Le pingouin est un oiseau palmipède à ailes très courtes des régions arctiques." + CRLF
     + CRLF + u" Combien en voulez-vous ?";
-const String LoukoumText = u"Le loukoum est une confiserie orientale faite de pâte sucrée parfumée aux amandes, à la "
-                           u"pistache etc."
+const String kLoukoumText = u"Le loukoum est une confiserie orientale faite de pâte sucrée parfumée aux amandes, à la "
+                            u"pistache etc."
     + CRLF + CRLF + u" Combien en voulez-vous ?";
 
 class Wizard : public testing::Test {
@@ -46,8 +46,8 @@ protected:
 
 TEST_F(Wizard, OpensCentredOnTheWelcomeText)
 {
-    EXPECT_EQ(message(), Welcome);
-    EXPECT_EQ(session.shown(w->Text), Welcome);
+    EXPECT_EQ(message(), kWelcome);
+    EXPECT_EQ(session.shown(w->Text), kWelcome);
     EXPECT_EQ(session.title(*w), u"Morvaline");
     const Rect client = session.client(*w);
     EXPECT_EQ(client.width, 312);
@@ -82,8 +82,8 @@ TEST_F(Wizard, WalksFromWelcomeToSummary)
 {
     press(Key::Enter);
     EXPECT_EQ(step(), 1);
-    EXPECT_EQ(message(), NameQuestion);
-    EXPECT_EQ(session.shown(w->Text), NameQuestion);
+    EXPECT_EQ(message(), kNameQuestion);
+    EXPECT_EQ(session.shown(w->Text), kNameQuestion);
     EXPECT_EQ(w->Label.Caption.get(), u"Nom :");
     EXPECT_EQ(session.shown(w->Label), u"Nom :");
     EXPECT_TRUE(session.onScreen(w->TextSaisie));
@@ -95,7 +95,7 @@ TEST_F(Wizard, WalksFromWelcomeToSummary)
     press(Key::Enter);
     EXPECT_EQ(step(), 2);
     EXPECT_EQ(w->Nom, u"Ana");
-    EXPECT_EQ(message(), PenguinText);
+    EXPECT_EQ(message(), kPenguinText);
     EXPECT_EQ(w->Label.Caption.get(), u"Quantité :");
     EXPECT_EQ(session.shown(w->TextSaisie), u"10");
     EXPECT_TRUE(w->Suiv.Enabled);
@@ -103,7 +103,7 @@ TEST_F(Wizard, WalksFromWelcomeToSummary)
 
     press(Key::Enter);
     EXPECT_EQ(step(), 3);
-    EXPECT_EQ(message(), LoukoumText);
+    EXPECT_EQ(message(), kLoukoumText);
     EXPECT_EQ(session.shown(w->TextSaisie), u"5");
 
     press(Key::Enter);
@@ -130,12 +130,12 @@ TEST_F(Wizard, EveryStepShowsItsTextsExactly)
         std::optional<String> input; // none while the input is hidden
     };
     const Texts steps[] = {
-        { 0, Welcome, u"", u"Suivant >>", u"Annuler", std::nullopt },
-        { 1, NameQuestion, u"Nom :", u"Suivant >>", u"Annuler", u"" },
-        { 2, PenguinText, u"Quantité :", u"Suivant >>", u"Annuler", u"10" },
-        { 3, LoukoumText, u"Quantité :", u"Suivant >>", u"Annuler", u"5" },
+        { 0, kWelcome, u"", u"Suivant >>", u"Annuler", std::nullopt },
+        { 1, kNameQuestion, u"Nom :", u"Suivant >>", u"Annuler", u"" },
+        { 2, kPenguinText, u"Quantité :", u"Suivant >>", u"Annuler", u"10" },
+        { 3, kLoukoumText, u"Quantité :", u"Suivant >>", u"Annuler", u"5" },
         { 4, summary(u"Ana", u"10", u"5"), u"", u"Oui", u"Non", std::nullopt },
-        { 1, NameQuestion, u"Nom :", u"Suivant >>", u"Annuler", u"Ana" },
+        { 1, kNameQuestion, u"Nom :", u"Suivant >>", u"Annuler", u"Ana" },
     };
     for (const Texts& at : steps) {
         SCOPED_TRACE(testing::Message() << "step " << at.step << ", " << test::utf8(at.label));
@@ -170,8 +170,8 @@ TEST_F(Wizard, TheMessageAreaCannotBeEdited)
     press(Key::Delete);
     session.setClipboard(u"collé");
     session.press(*w, Key::V, rt::testing::WithControl);
-    EXPECT_EQ(message(), Welcome);
-    EXPECT_EQ(session.shown(w->Text), Welcome);
+    EXPECT_EQ(message(), kWelcome);
+    EXPECT_EQ(session.shown(w->Text), kWelcome);
     EXPECT_EQ(step(), 0);
 }
 
@@ -372,7 +372,7 @@ TEST_F(Wizard, NoGoesBackToTheNameWithTheEarlierAnswers)
     driver.toSummary(u"Ana", u"1000", u"-7");
     press(Key::Escape); // "Non"
     EXPECT_EQ(step(), 1);
-    EXPECT_EQ(message(), NameQuestion);
+    EXPECT_EQ(message(), kNameQuestion);
     EXPECT_EQ(session.shown(w->Suiv), u"Suivant >>");
     EXPECT_EQ(session.shown(w->Annuler), u"Annuler");
     EXPECT_EQ(session.shown(w->TextSaisie), u"Ana");
@@ -461,10 +461,10 @@ TEST_F(Wizard, AnotherStepValueOnlyRunsThePrologue)
     session.dispatch([&] { w->Etape = rt::Variant(-1); });
     session.click(w->Suiv); // step 0: the welcome again
     EXPECT_EQ(step(), 0);
-    EXPECT_EQ(message(), Welcome);
+    EXPECT_EQ(message(), kWelcome);
     session.dispatch([&] { w->Etape = rt::Variant(5.5); });
     session.click(w->Suiv); // 6.5: no step
-    EXPECT_EQ(message(), Welcome);
+    EXPECT_EQ(message(), kWelcome);
     EXPECT_TRUE(w->TextSaisie.Visible);
     EXPECT_TRUE(session.focused(w->Suiv));
     EXPECT_EQ(before, summary(u"Ana", u"3", u"4"));

@@ -26,12 +26,12 @@ using rt::Rect;
 namespace {
 
 // 15 twips a pixel across, 12 down.
-const Desktop Uneven { .screen = { 1024, 768, 96, 120 }, .frame = { 8, 30 } };
+const Desktop kUneven { .screen = { 1024, 768, 96, 120 }, .frame = { 8, 30 } };
 // 10 across, 15 down; a title bar and thin sides.
-const Desktop UnevenOtherWay { .screen = { 1280, 1024, 144, 96 }, .frame = { 2, 25 } };
+const Desktop kUnevenOtherWay { .screen = { 1280, 1024, 144, 96 }, .frame = { 2, 25 } };
 
 // The largest single below 1.
-const float AlmostOne = std::nextafter(1.0f, 0.0f);
+const float kAlmostOne = std::nextafter(1.0f, 0.0f);
 
 // Twice the distance from a rectangle's centre to the screen's: 0 or 1 when centred to
 // the pixel.
@@ -48,7 +48,7 @@ int offCentreY(const Rect& r, const Desktop& desktop)
 
 TEST(Rules, ScreenMetricsTakeEachAxisItsOwnDensity)
 {
-    Program program(Uneven);
+    Program program(kUneven);
     EXPECT_EQ(float(rt::Screen.TwipsPerPixelX), 15.0f);
     EXPECT_EQ(float(rt::Screen.TwipsPerPixelY), 12.0f);
     EXPECT_EQ(float(rt::Screen.Width), 1024.0f * 15);
@@ -59,7 +59,7 @@ TEST(Rules, ScreenMetricsTakeEachAxisItsOwnDensity)
 // the wizard's frame is centred from the moment it appears, never moved afterwards.
 TEST(Rules, TheWizardsFrameIsCentredFromItsFirstMap)
 {
-    for (const Desktop& desktop : { Uneven, UnevenOtherWay }) {
+    for (const Desktop& desktop : { kUneven, kUnevenOtherWay }) {
         SCOPED_TRACE(testing::Message() << desktop.screen.dpiX << " x " << desktop.screen.dpiY << " dpi");
         Program program(desktop);
         auto w = rt::New<FMorvaline>();
@@ -91,7 +91,7 @@ TEST(Rules, TheWizardsFrameIsCentredFromItsFirstMap)
 // nothing more.
 TEST(Rules, AFrameToldOnlyOnceMappedIsCentredWhenItIsTold)
 {
-    Desktop desktop = Uneven;
+    Desktop desktop = kUneven;
     desktop.frameToldBeforeMap = false;
     Program program(desktop);
     auto w = rt::New<FMorvaline>();
@@ -143,7 +143,7 @@ TEST(Rules, AFrameInsideAShadowIsTheInsetLessTheShadow)
 
 TEST(Rules, ControlsArePlacedByEachAxisDensity)
 {
-    Program program(Uneven);
+    Program program(kUneven);
     auto w = rt::New<FMorvaline>();
     program.start(w);
     // Left, top, right and bottom each to its nearest pixel: 1560, 2760, 3015, 3135 twips.
@@ -173,7 +173,7 @@ private:
 
 TEST(Rules, ThePointerIsInTwipsOfEachAxis)
 {
-    Program program(Uneven);
+    Program program(kUneven);
     auto form = rt::New<Pointed>();
     program.start(form);
     Platform::windowOf(*form)->pointTo(10, 20);
@@ -185,7 +185,7 @@ TEST(Rules, ThePointerIsInTwipsOfEachAxis)
 // largest draw it ends at the bottom-right corner, wholly on the screen.
 TEST(Rules, APenguinJumpsWhollyOntoTheScreen)
 {
-    Program program(Uneven, { 0, 0, AlmostOne, AlmostOne });
+    Program program(kUneven, { 0, 0, kAlmostOne, kAlmostOne });
     auto penguin = rt::New<FImage>();
     penguin->Timer.Interval = 1000;
     program.advance(1000);
@@ -204,7 +204,7 @@ TEST(Rules, APenguinJumpsWhollyOntoTheScreen)
 // density: at 45 degrees as many pixels down as across.
 TEST(Rules, ALoukoumDriftsTenPixelsATickOnEachAxis)
 {
-    Program program(Uneven, { 0.5f, 0.5f, 0.125f });
+    Program program(kUneven, { 0.5f, 0.5f, 0.125f });
     auto loukoum = rt::New<FImage2>();
     const double left = loukoum->Left; // loads it: placed, its heading drawn
     const double top = loukoum->Top;
@@ -225,7 +225,7 @@ TEST(Rules, ALoukoumDriftsTenPixelsATickOnEachAxis)
 // the screen's height in the vertical density.
 TEST(Rules, ALoukoumComesBackFromTheTopOnceBelowTheScreen)
 {
-    Program program(Uneven, { 0.5f, AlmostOne, 0.25f });
+    Program program(kUneven, { 0.5f, kAlmostOne, 0.25f });
     auto loukoum = rt::New<FImage2>();
     loukoum->Show();
     Window* window = Platform::windowOf(*loukoum);
@@ -248,7 +248,7 @@ TEST(Rules, ALoukoumComesBackFromTheTopOnceBelowTheScreen)
 // goes at once.
 TEST(Rules, ASpriteGetsWhatAHandlerDidToItOnceTheHandlerEnds)
 {
-    Program program(Uneven, { 0.5f, 0.5f, 0.125f });
+    Program program(kUneven, { 0.5f, 0.5f, 0.125f });
     auto loukoum = rt::New<FImage2>();
     loukoum->Show();
     Window* window = Platform::windowOf(*loukoum);
@@ -270,7 +270,7 @@ TEST(Rules, ASpriteGetsWhatAHandlerDidToItOnceTheHandlerEnds)
 // Far places go to the window system within what it takes.
 TEST(Rules, PlacesFarOffTheScreenStopAtThirtyThousandPixels)
 {
-    Program program(Uneven);
+    Program program(kUneven);
     auto form = rt::New<Pointed>();
     form->Left = 60000;
     form->Top = 60000;
@@ -297,7 +297,7 @@ struct Launched {
         for (int step = 1; step <= 4; ++step)
             Platform::controlOf(w->Suiv)->click();
     }
-    Program program { Uneven };
+    Program program { kUneven };
     std::shared_ptr<FMorvaline> w = rt::New<FMorvaline>();
 };
 
@@ -308,7 +308,7 @@ struct Launched {
 TEST(Rules, InputReachingADisabledOrHiddenControlRaisesNothing)
 {
     {
-        Program program(Uneven);
+        Program program(kUneven);
         auto w = rt::New<FMorvaline>();
         program.start(w);
         Platform::controlOf(w->Suiv)->click();
@@ -354,9 +354,9 @@ TEST(Rules, AHiddenWindowMappedFromOutsideIsHiddenAgain)
 // Handlers reach the run time through globals: a second one while one lives is refused.
 TEST(Rules, OneRunTimeAtATime)
 {
-    Program program(Uneven);
+    Program program(kUneven);
     try {
-        Program second(Uneven);
+        Program second(kUneven);
         ADD_FAILURE() << "a second run time was made";
     } catch (const rt::Error& error) {
         EXPECT_EQ(error.code(), rt::ErrorCode::InvalidCall);
@@ -377,7 +377,7 @@ struct Step {
     bool dropped = false;
 };
 
-constexpr uint32_t Return = 36, Tab = 23, Left = 1;
+constexpr uint32_t kReturn = 36, kTab = 23, kLeft = 1;
 
 Step key(uint32_t code, bool press, uint32_t time, bool dropped = false)
 {
@@ -387,8 +387,8 @@ Step button(uint32_t code, bool press, uint32_t time, bool dropped = false)
 {
     return { Step::Input, { UserInput::Device::Button, code, press, time }, dropped };
 }
-constexpr uint32_t W = BoxBounce::windowMs;
-const Step Open { Step::Open }, Close { Step::Close };
+constexpr uint32_t kWindow = BoxBounce::kWindowMs;
+const Step kOpen { Step::Open }, kClose { Step::Close };
 
 struct BounceCase {
     const char* name;
@@ -404,32 +404,34 @@ TEST(Rules, TheBounceOfTheInputThatClosedABoxBelongsToTheBox)
     const bool D = true; // dropped
     const std::vector<BounceCase> cases = {
         { "a bounce and its release",
-            { Open, key(Return, true, 1000), Close, key(Return, false, 1001), key(Return, true, 1003, D),
-                key(Return, false, 1004, D), key(Tab, true, 1500), key(Return, true, 1501) } },
+            { kOpen, key(kReturn, true, 1000), kClose, key(kReturn, false, 1001), key(kReturn, true, 1003, D),
+                key(kReturn, false, 1004, D), key(kTab, true, 1500), key(kReturn, true, 1501) } },
         { "the last moment of the window, then the first after it",
-            { Open, key(Return, true, 1000), Close, key(Return, true, 1000 + W - 1, D), key(Return, false, 1000 + W, D),
-                key(Return, true, 1000 + W), key(Return, false, 1000 + W + 1) } },
+            { kOpen, key(kReturn, true, 1000), kClose, key(kReturn, true, 1000 + kWindow - 1, D),
+                key(kReturn, false, 1000 + kWindow, D), key(kReturn, true, 1000 + kWindow),
+                key(kReturn, false, 1000 + kWindow + 1) } },
         { "a deliberate second press",
-            { Open, key(Return, true, 1000), Close, key(Return, true, 1300), key(Return, false, 1350) } },
+            { kOpen, key(kReturn, true, 1000), kClose, key(kReturn, true, 1300), key(kReturn, false, 1350) } },
         { "three in a burst",
-            { Open, key(Return, true, 1000), Close, key(Return, true, 1003, D), key(Return, false, 1004, D),
-                key(Return, true, 1006, D), key(Return, false, 1007, D) } },
+            { kOpen, key(kReturn, true, 1000), kClose, key(kReturn, true, 1003, D), key(kReturn, false, 1004, D),
+                key(kReturn, true, 1006, D), key(kReturn, false, 1007, D) } },
         { "another key ends the guard",
-            { Open, key(Return, true, 1000), Close, key(Tab, true, 1005), key(Tab, false, 1006),
-                key(Return, true, 1010), key(Return, false, 1011) } },
+            { kOpen, key(kReturn, true, 1000), kClose, key(kTab, true, 1005), key(kTab, false, 1006),
+                key(kReturn, true, 1010), key(kReturn, false, 1011) } },
         { "the last press at the box is the one that closed it",
-            { Open, key(Return, true, 990), key(Return, false, 995), key(Tab, true, 1000), Close,
-                key(Return, true, 1002), key(Tab, true, 1003) } },
+            { kOpen, key(kReturn, true, 990), key(kReturn, false, 995), key(kTab, true, 1000), kClose,
+                key(kReturn, true, 1002), key(kTab, true, 1003) } },
         { "a box closed without a press guards nothing",
-            { key(Return, true, 1000), Open, Close, key(Return, true, 1005), key(Return, false, 1006) } },
+            { key(kReturn, true, 1000), kOpen, kClose, key(kReturn, true, 1005), key(kReturn, false, 1006) } },
         { "a button's bounce; a key of the same code is another input",
-            { Open, button(Left, true, 1000), button(Left, false, 1080), Close, button(Left, true, 1010, D),
-                button(Left, false, 1011, D), key(Left, true, 1012) } },
+            { kOpen, button(kLeft, true, 1000), button(kLeft, false, 1080), kClose, button(kLeft, true, 1010, D),
+                button(kLeft, false, 1011, D), key(kLeft, true, 1012) } },
         { "times that wrap round",
-            { Open, key(Return, true, 0xFFFFFFF0u), Close, key(Return, true, 0x10, D), key(Return, false, 0x11, D) } },
+            { kOpen, key(kReturn, true, 0xFFFFFFF0u), kClose, key(kReturn, true, 0x10, D),
+                key(kReturn, false, 0x11, D) } },
         { "the next box guards its own closing press",
-            { Open, key(Return, true, 1000), Close, Open, key(Tab, true, 1010), Close, key(Tab, true, 1030, D),
-                key(Tab, false, 1031, D), key(Return, true, 1032) } },
+            { kOpen, key(kReturn, true, 1000), kClose, kOpen, key(kTab, true, 1010), kClose, key(kTab, true, 1030, D),
+                key(kTab, false, 1031, D), key(kReturn, true, 1032) } },
     };
     for (const BounceCase& c : cases) {
         BoxBounce guard;

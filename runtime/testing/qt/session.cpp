@@ -261,7 +261,7 @@ String Session::shown(Control& control)
         // spaces into blanks); the screen lines of a long paragraph join up again.
         QString text;
         for (QTextBlock block = area->document()->begin(); block.isValid(); block = block.next()) {
-            if (block != area->document()->begin() && block.userState() != qt::continuedLine)
+            if (block != area->document()->begin() && block.userState() != qt::kContinuedLine)
                 text += QStringLiteral("\r\n");
             text += block.text();
         }
