@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace rt {
@@ -73,16 +74,33 @@ String CStr(double value)
         return u"NaN";
     if (std::isinf(value))
         return value > 0 ? u"Inf" : u"-Inf";
-    // As printf's %.15G, but whatever the C library's locale: its separator may be
-    // several bytes, and the one written is the platform's.
-    char buffer[40];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    // As printf's %.15G, whatever the C library's locale: its decimal point (any run of
+    // bytes that is no digit, sign or exponent mark, possibly several) becomes the
+    // platform's separator, and the exponent gets two digits at least, as some C
+    // libraries write three.
+    char buffer[48];
+    const int length = std::snprintf(buffer, sizeof buffer, "%.15g", value);
     String text;
-    for (const char* p = buffer; p != written.ptr; ++p) {
-        if (*p == '.')
+    bool inPoint = false;
+    int i = 0;
+    for (; i < length && buffer[i] != 'e' && buffer[i] != 'E'; ++i) {
+        const char c = buffer[i];
+        const bool plain = (c >= '0' && c <= '9') || c == '-';
+        if (!plain && !inPoint)
             text += g_separator;
-        else
-            text += char16_t(*p == 'e' ? 'E' : *p);
+        inPoint = !plain;
+        if (plain)
+            text += char16_t(c);
+    }
+    if (i < length) {
+        text += u'E';
+        ++i;
+        if (i < length && (buffer[i] == '+' || buffer[i] == '-'))
+            text += char16_t(buffer[i++]);
+        while (i < length - 2 && buffer[i] == '0')
+            ++i;
+        for (; i < length; ++i)
+            text += char16_t(buffer[i]);
     }
     return text;
 }
