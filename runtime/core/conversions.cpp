@@ -2,9 +2,11 @@
 
 #include "runtime/error.h"
 
-#include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <limits>
 
 namespace rt {
@@ -117,7 +119,8 @@ double Val(std::u16string_view text)
     while (i < text.size() && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\r' || text[i] == u'\n'))
         ++i;
 
-    // Copy the leading number in the plain form from_chars reads.
+    // Copy the leading number as digits and an exponent, with no decimal point, which
+    // strtod reads alike in every C locale.
     std::string number;
     bool negative = false;
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
@@ -125,6 +128,7 @@ double Val(std::u16string_view text)
         ++i;
     }
     long long magnitude = 0; // decimal exponent of the first significant digit, roughly
+    long long fractionDigits = 0;
     bool seenSignificant = false;
     bool anyDigit = false;
     for (; i < text.size() && isDigit(text[i]); ++i) {
@@ -148,11 +152,12 @@ double Val(std::u16string_view text)
             }
             fraction += char(text[i]);
         }
-        if (!fraction.empty())
-            number += "." + fraction;
+        number += fraction;
+        fractionDigits = (long long)fraction.size();
     }
     if (!anyDigit || !seenSignificant)
         return negative && anyDigit ? -0.0 : 0.0;
+    long long exponent = 0;
     if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
         size_t j = i + 1;
         bool expNegative = false;
@@ -161,18 +166,19 @@ double Val(std::u16string_view text)
             ++j;
         }
         if (j < text.size() && isDigit(text[j])) {
-            long long exponent = 0;
             for (; j < text.size() && isDigit(text[j]); ++j)
                 exponent = std::min<long long>(exponent * 10 + (text[j] - u'0'), 100000);
-            number += (expNegative ? "e-" : "e") + std::to_string(exponent);
-            magnitude += expNegative ? -exponent : exponent;
+            if (expNegative)
+                exponent = -exponent;
+            magnitude += exponent;
         }
     }
+    number += "e" + std::to_string(exponent - fractionDigits);
 
-    double result = 0;
-    auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), result);
-    (void)end;
-    if (error == std::errc::result_out_of_range)
+    errno = 0;
+    double result = std::strtod(number.c_str(), nullptr);
+    // Out of range: beyond the largest double, or below the smallest subnormal.
+    if (errno == ERANGE && (std::isinf(result) || result == 0))
         result = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     return negative ? -result : result;
 }

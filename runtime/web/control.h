@@ -1,0 +1,41 @@
+#pragma once
+
+// A control of the layer as an element of its window in the page: a button, an input or
+// a text area, or a label.
+
+#include "runtime/core/platform.h"
+
+namespace rt::web {
+
+class WebPlatform;
+
+class WebControl final : public detail::ControlPeer {
+public:
+    WebControl(WebPlatform& platform, int window, int id, const detail::ControlTraits& traits,
+        detail::ControlEvents& events);
+    ~WebControl() override;
+
+    void setText(const String& shown) override;
+    void setEnabled(bool enabled) override;
+    void setVisible(bool visible) override;
+    void setFocus() override;
+    bool takesFocus() const override { return m_kind != detail::ControlKind::Label; }
+
+    int id() const { return m_id; }
+    detail::ControlKind kind() const { return m_kind; }
+    bool isDefault() const { return m_default; }
+    // Whether the user can reach it: shown and enabled.
+    bool reachable() const { return m_enabled && m_visible; }
+    detail::ControlEvents& events() { return m_events; }
+
+private:
+    WebPlatform& m_platform;
+    int m_id;
+    detail::ControlKind m_kind;
+    detail::ControlEvents& m_events;
+    bool m_default;
+    bool m_enabled;
+    bool m_visible;
+};
+
+}
