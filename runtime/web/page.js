@@ -239,10 +239,10 @@ mergeInto(LibraryManager.library, {
             if (box.closed)
                 return;
             box.closed = { device: device, code: code, time: time };
-            box.root.remove();
             if (MV.boxes[MV.boxes.length - 1] === box)
                 MV.boxes.pop();
-            MV.modal();
+            // The box goes when the program has its answer: until then the page is still
+            // the box's, and what the user types meanwhile goes nowhere.
             if (MV.waker)
                 setTimeout(MV.wake, 0);
         },
@@ -252,6 +252,14 @@ mergeInto(LibraryManager.library, {
                 return;
             MV.waker = null;
             clearTimeout(waker.timer);
+            if (waker.box.closed) {
+                waker.box.root.remove();
+                MV.modal();
+                // The focus goes back where it was, as a desktop gives it back to the owner.
+                var back = waker.box.focused;
+                if (back && back.isConnected)
+                    back.focus({ preventScroll: true });
+            }
             waker.wakeUp(waker.box.closed ? 1 : 0);
         },
         modal: function () {
@@ -580,6 +588,7 @@ mergeInto(LibraryManager.library, {
         ok.textContent = 'OK';
         box.root = root;
         box.ok = ok;
+        box.focused = document.activeElement;
         var pressed = null;
         ok.addEventListener('pointerdown', function (e) {
             pressed = { code: e.button + 1, time: e.timeStamp };
