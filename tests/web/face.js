@@ -33,7 +33,10 @@ async function windows(page)
         const r = node.getBoundingClientRect();
         return { id: node.dataset.id, kind: node.classList.contains('mv-dialog') ? 'dialog'
             : node.classList.contains('mv-sprite') ? 'sprite' : 'frameless',
-            x: r.left, y: r.top, width: r.width, height: r.height, shown: !node.hidden,
+            // A hidden window has no box on the page: its size is the one it is given.
+            x: node.hidden ? null : r.left, y: node.hidden ? null : r.top,
+            width: node.hidden ? parseFloat(node.style.width) : r.width,
+            height: node.hidden ? parseFloat(node.style.height) : r.height, shown: !node.hidden,
             title: node.querySelector('.mv-title')?.textContent ?? null };
     }));
 }

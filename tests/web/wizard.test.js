@@ -119,7 +119,7 @@ test('Annuler and Escape show the Information box over the wizard; Enter closes 
         const w = await face.wizard(page);
         assert.deepEqual([w.label, w.input], ['Nom :', 'Al']);
     }
-    // Enter twice at once at the box, and a key typed right behind: the box's, all of them.
+    // Enter twice at once at the box, and a key right behind: the box's, all of them.
     // (The click on Annuler left the focus on it, and Enter would click it: back to the input.)
     await page.click('.mv-dialog input');
     await page.keyboard.press('Escape');
@@ -129,6 +129,20 @@ test('Annuler and Escape show the Information box over the wizard; Enter closes 
     await face.sleep(100);
     let w = await face.wizard(page);
     assert.deepEqual([w.label, w.input], ['Nom :', 'Al'], 'what was typed behind the box reached the wizard');
+    // The same key again once the box has gone, as a key that chatters: within 60 ms of the
+    // press that closed the box, it is the box's too.
+    await face.watch(page);
+    await page.keyboard.press('Escape');
+    await face.until(() => face.box(page), (b) => b !== null);
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => !document.querySelector('.mv-box'), { polling: 'mutation' });
+    await page.keyboard.press('Enter');
+    const [closing, bounce] = (await page.evaluate(() => window.mvKeys)).filter((k) => k.key === 'Enter');
+    w = await face.wizard(page);
+    if (bounce.time - closing.time < 60)
+        assert.deepEqual([w.label, w.input], ['Nom :', 'Al'], `the bounce ${bounce.time - closing.time} ms after reached the wizard`);
+    else
+        test.diagnostic?.(`the second Enter came ${bounce.time - closing.time} ms after the first: not a bounce`);
     // Later, Enter goes on as usual.
     await face.sleep(100);
     await page.keyboard.press('Enter');
