@@ -1,7 +1,8 @@
 // The page's benchmark: 50 penguins and 50 loukoums for 20 s in headless Chromium, beside
 // a floor page that moves the same elements on the same timers in plain JavaScript.
 // Prints the moves per second, the main thread's busy time per second (the browser's
-// performance metrics), the frames dropped and the memory. Nothing is asserted.
+// performance metrics), the frames dropped and the memory, and how soon the wizard is
+// painted. Nothing is asserted.
 // node bench/web/bench.js [SECONDS]
 'use strict';
 
@@ -57,6 +58,9 @@ async function measure(page)
         let page;
         if (which === 'morvaline') {
             page = await open(browser);
+            const painted = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() =>
+                resolve(performance.getEntriesByName('first-contentful-paint')[0]?.startTime))));
+            console.log(`The wizard painted ${painted?.toFixed(0)} ms after the file began to load`);
             await face.walkToSummary(page, { penguins: '50', loukoums: '50' });
             await page.keyboard.press('Enter');
             await face.sleep(6500); // every penguin has shown

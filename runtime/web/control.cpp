@@ -1,7 +1,7 @@
 #include "runtime/web/control.h"
 
 #include "runtime/web/page.h"
-#include "runtime/web/platform.h"
+#include "runtime/web/registry.h"
 
 namespace rt::web {
 
@@ -18,9 +18,9 @@ enum Flag : int {
 
 }
 
-WebControl::WebControl(WebPlatform& platform, int window, int id, const detail::ControlTraits& traits,
+WebControl::WebControl(Registry& registry, int window, int id, const detail::ControlTraits& traits,
     detail::ControlEvents& events)
-    : m_platform(platform)
+    : m_registry(registry)
     , m_id(id)
     , m_kind(traits.kind)
     , m_events(events)
@@ -33,13 +33,15 @@ WebControl::WebControl(WebPlatform& platform, int window, int id, const detail::
         | (traits.enabled ? kEnabled : 0) | (traits.visible ? kVisible : 0);
     mv_control_create(window, id, int(traits.kind), traits.rect.x, traits.rect.y, traits.rect.width,
         traits.rect.height, flags, traits.fontName, traits.fontSize);
-    m_platform.registerControl(*this);
+    m_registry.add(id, *this);
     setText(traits.text);
 }
 
 WebControl::~WebControl()
 {
-    m_platform.forgetControl(*this);
+    m_registry.forgetControl(m_id);
+    if (gone)
+        gone(*this);
     mv_control_destroy(m_id);
 }
 

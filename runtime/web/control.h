@@ -5,13 +5,15 @@
 
 #include "runtime/core/platform.h"
 
+#include <functional>
+
 namespace rt::web {
 
-class WebPlatform;
+class Registry;
 
 class WebControl final : public detail::ControlPeer {
 public:
-    WebControl(WebPlatform& platform, int window, int id, const detail::ControlTraits& traits,
+    WebControl(Registry& registry, int window, int id, const detail::ControlTraits& traits,
         detail::ControlEvents& events);
     ~WebControl() override;
 
@@ -27,9 +29,11 @@ public:
     // Whether the user can reach it: shown and enabled.
     bool reachable() const { return m_enabled && m_visible; }
     detail::ControlEvents& events() { return m_events; }
+    // Told when the control goes, by its window.
+    std::function<void(WebControl&)> gone;
 
 private:
-    WebPlatform& m_platform;
+    Registry& m_registry;
     int m_id;
     detail::ControlKind m_kind;
     detail::ControlEvents& m_events;

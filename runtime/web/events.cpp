@@ -31,21 +31,21 @@ EMSCRIPTEN_KEEPALIVE void mv_timer_fired()
 EMSCRIPTEN_KEEPALIVE void mv_mouse_moved(int window, double x, double y, int entering)
 {
     if (WebPlatform* p = platform())
-        if (auto* w = p->window(window))
+        if (auto* w = p->registry().window(window))
             w->events().mouseMoved(x, y, entering != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void mv_close_requested(int window)
 {
     if (WebPlatform* p = platform())
-        if (auto* w = p->window(window))
+        if (auto* w = p->registry().window(window))
             w->events().closeRequested();
 }
 
 EMSCRIPTEN_KEEPALIVE void mv_activated(int window)
 {
     if (WebPlatform* p = platform())
-        if (auto* w = p->window(window))
+        if (auto* w = p->registry().window(window))
             w->events().activated();
 }
 
@@ -57,7 +57,7 @@ EMSCRIPTEN_KEEPALIVE int mv_key(int window, int focused, int code, int shift, in
         return 1;
     if (p->drops({ rt::detail::UserInput::Device::Key, uint32_t(code), press != 0, uint32_t(time) }, time))
         return 1;
-    auto* w = p->window(window);
+    auto* w = p->registry().window(window);
     return press && w && w->keyPressed(code, shift != 0, focused);
 }
 
@@ -73,21 +73,21 @@ EMSCRIPTEN_KEEPALIVE int mv_button(int window, int press, int button, double tim
 EMSCRIPTEN_KEEPALIVE void mv_clicked(int control)
 {
     if (WebPlatform* p = platform())
-        if (auto* c = p->control(control))
+        if (auto* c = p->registry().control(control))
             c->events().clicked();
 }
 
 EMSCRIPTEN_KEEPALIVE void mv_edited(int control, const char16_t* text, int length)
 {
     if (WebPlatform* p = platform())
-        if (auto* c = p->control(control))
+        if (auto* c = p->registry().control(control))
             c->events().edited(rt::String(text, size_t(length)));
 }
 
 EMSCRIPTEN_KEEPALIVE void mv_double_clicked(int control)
 {
     if (WebPlatform* p = platform())
-        if (auto* c = p->control(control))
+        if (auto* c = p->registry().control(control))
             c->events().doubleClicked();
 }
 }

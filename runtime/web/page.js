@@ -1,8 +1,10 @@
-// The page's side of the web back end: the windows as elements of the page, the task-bar
-// strip, the boxes, the one timer, and the user's input going up to the program.
+// The page's side of the web back end: the windows and controls as elements of the page,
+// the screen, the one timer, and the user's input going up to the program (the task-bar
+// strip is taskbar.js, the boxes boxes.js).
 // Every text of the program is set as textContent: never parsed as markup.
 
 mergeInto(LibraryManager.library, {
+    $MV__deps: ['$MVTaskbar', '$MVBoxes'],
     $MV: {
         windows: {},
         controls: {},
@@ -63,66 +65,8 @@ mergeInto(LibraryManager.library, {
             if (w.bar)
                 w.bar.style.width = w.width + 'px';
         },
-        taskbar: function () {
-            return document.getElementById('mv-taskbar');
-        },
         // A task-bar button for a window that has one while it shows.
-        showButton: function (w) {
-            if (w.button) {
-                w.button.hidden = !w.shown;
-                return;
-            }
-        },
-        makeButton: function (w) {
-            var b = MV.element('button', 'mv-task', MV.taskbar());
-            b.type = 'button';
-            b.dataset.window = String(w.id);
-            if (w.icon >= 0) {
-                var img = MV.element('img', 'mv-task-icon', b);
-                img.alt = '';
-                img.src = MV.iconUrl(w);
-            }
-            w.buttonText = MV.element('span', 'mv-task-caption', b);
-            w.buttonText.textContent = w.caption;
-            b.hidden = true;
-            b.addEventListener('click', function () {
-                MV.menu(null);
-                if (!MV.live())
-                    return;
-                MV.raise(w);
-                _mv_activated(w.id);
-            });
-            b.addEventListener('contextmenu', function (e) {
-                e.preventDefault();
-                if (MV.live())
-                    MV.menu(w);
-            });
-            w.button = b;
-        },
         // The task-bar button's menu: "Fermer" closes the window, as a desktop's would.
-        menu: function (w) {
-            var old = document.getElementById('mv-menu');
-            if (old)
-                old.remove();
-            if (!w || !w.button)
-                return;
-            var m = MV.element('div', '', document.body);
-            m.id = 'mv-menu';
-            m.setAttribute('role', 'menu');
-            var item = MV.element('button', 'mv-menu-item', m);
-            item.type = 'button';
-            item.setAttribute('role', 'menuitem');
-            item.textContent = 'Fermer';
-            var r = w.button.getBoundingClientRect();
-            m.style.left = r.left + 'px';
-            m.style.bottom = (window.innerHeight - r.top) + 'px';
-            item.addEventListener('click', function () {
-                MV.menu(null);
-                if (MV.live() && MV.windows[w.id])
-                    _mv_close_requested(w.id);
-            });
-            item.focus({ preventScroll: true });
-        },
         iconUrl: function (w) {
             var p = MV.pictures[w.icon];
             return p ? p.url : '';
@@ -187,13 +131,13 @@ mergeInto(LibraryManager.library, {
         },
         keydown: function (e) {
             if (MV.boxDepth > 0) {
-                MV.boxKey(e);
+                MVBoxes.boxKey(e);
                 return;
             }
             if (MV.ended)
                 return;
             if (e.key === 'Escape')
-                MV.menu(null);
+                MVTaskbar.menu(null);
             if (e.isComposing || e.keyCode === 229)
                 return; // an input method's key: the text comes with its input event
             var w = MV.windowOf(document.activeElement);
@@ -218,53 +162,6 @@ mergeInto(LibraryManager.library, {
         },
         // Keys while a box is up belong to it: Enter, Space (on its button) and Escape
         // close it; Tab stays on its button; nothing reaches the windows beneath.
-        boxKey: function (e) {
-            e.stopPropagation();
-            var box = MV.boxes[MV.boxes.length - 1];
-            if (!box || box.closed) {
-                e.preventDefault();
-                return;
-            }
-            if (e.key === 'Enter' || e.key === 'Escape' || e.key === ' ') {
-                e.preventDefault();
-                MV.closeBox(box, 1, e.keyCode, e.timeStamp);
-            } else if (e.key === 'Tab') {
-                e.preventDefault();
-                box.ok.focus({ preventScroll: true });
-            } else if (!e.ctrlKey && !e.metaKey) {
-                e.preventDefault();
-            }
-        },
-        closeBox: function (box, device, code, time) {
-            if (box.closed)
-                return;
-            box.closed = { device: device, code: code, time: time };
-            if (MV.boxes[MV.boxes.length - 1] === box)
-                MV.boxes.pop();
-            // The box goes when the program has its answer: until then the page is still
-            // the box's, and what the user types meanwhile goes nowhere.
-            if (MV.waker)
-                setTimeout(MV.wake, 0);
-        },
-        wake: function () {
-            var waker = MV.waker;
-            if (!waker)
-                return;
-            MV.waker = null;
-            clearTimeout(waker.timer);
-            if (waker.box.closed) {
-                waker.box.root.remove();
-                MV.modal();
-                // The focus goes back where it was, as a desktop gives it back to the owner.
-                var back = waker.box.focused;
-                if (back && back.isConnected)
-                    back.focus({ preventScroll: true });
-            }
-            waker.wakeUp(waker.box.closed ? 1 : 0);
-        },
-        modal: function () {
-            document.getElementById('mv-modal').hidden = MV.boxes.length === 0;
-        },
         screenChanged: function () {
             MV.screen = null;
             var old = document.getElementById('mv-menu');
@@ -307,7 +204,7 @@ mergeInto(LibraryManager.library, {
         MV.screenChanged();
         document.addEventListener('pointerdown', function (e) {
             if (!e.target.closest || !e.target.closest('#mv-menu'))
-                MV.menu(null);
+                MVTaskbar.menu(null);
         }, true);
         document.getElementById('mv-modal').addEventListener('pointerdown', function (e) {
             e.preventDefault();
@@ -373,7 +270,7 @@ mergeInto(LibraryManager.library, {
             MV.drawPicture(w);
         }
         if (kind !== 2)
-            MV.makeButton(w);
+            MVTaskbar.makeButton(w);
         MV.listenWindow(w);
         MV.windows[id] = w;
         MV.place(w);
@@ -415,7 +312,7 @@ mergeInto(LibraryManager.library, {
         if (shown)
             MV.raise(w);
         w.root.hidden = !shown;
-        MV.showButton(w);
+        MVTaskbar.showButton(w);
     },
 
     mv_window_destroy__deps: ['$MV'],
@@ -564,112 +461,7 @@ mergeInto(LibraryManager.library, {
         }, delay);
     },
 
-    mv_box_open__deps: ['$MV'],
-    mv_box_open: function (title, titleLength, text, textLength, icon, owner) {
-        MV.menu(null);
-        var box = { };
-        var root = MV.element('div', 'mv-window mv-dialog mv-box', document.body);
-        root.setAttribute('role', 'alertdialog');
-        var bar = MV.element('div', 'mv-titlebar', root);
-        var caption = MV.element('span', 'mv-title', bar);
-        caption.textContent = MV.text(title, titleLength);
-        var close = MV.element('button', 'mv-close', bar);
-        close.type = 'button';
-        close.tabIndex = -1;
-        close.setAttribute('aria-label', 'Fermer');
-        var client = MV.element('div', 'mv-client mv-box-client', root);
-        if (icon)
-            MV.element('div', 'mv-box-icon mv-box-icon-' + icon, client);
-        var message = MV.element('div', 'mv-box-text', client);
-        message.textContent = MV.text(text, textLength);
-        var row = MV.element('div', 'mv-box-buttons', client);
-        var ok = MV.element('button', 'mv-button mv-default', row);
-        ok.type = 'button';
-        ok.textContent = 'OK';
-        box.root = root;
-        box.ok = ok;
-        box.focused = document.activeElement;
-        var pressed = null;
-        ok.addEventListener('pointerdown', function (e) {
-            pressed = { code: e.button + 1, time: e.timeStamp };
-        });
-        ok.addEventListener('click', function (e) {
-            if (pressed)
-                MV.closeBox(box, 2, pressed.code, pressed.time);
-            else
-                MV.closeBox(box, 1, 32, e.timeStamp);
-        });
-        close.addEventListener('click', function (e) {
-            MV.closeBox(box, 2, 1, e.timeStamp);
-        });
-        MV.boxes.push(box);
-        MV.boxDepth++;
-        MV.modal();
-        root.style.zIndex = String(++MV.top + 100000);
-        // Centred on its owner, else on the screen; kept on the screen.
-        var r = root.getBoundingClientRect();
-        var w = MV.windows[owner], cx = window.innerWidth / 2, cy = window.innerHeight / 2;
-        if (w && w.shown) {
-            var o = w.root.getBoundingClientRect();
-            cx = o.left + o.width / 2;
-            cy = o.top + o.height / 2;
-        }
-        root.style.left = Math.max(0, Math.round(cx - r.width / 2)) + 'px';
-        root.style.top = Math.max(0, Math.round(cy - r.height / 2)) + 'px';
-        ok.focus({ preventScroll: true });
-    },
 
-    mv_box_wait__deps: ['$MV'],
-    mv_box_wait: function (timeout, device, code, time) {
-        // Called again when the program wakes up: the box it waits for is MV.closing.
-        var rewinding = Asyncify.state === Asyncify.State.Rewinding;
-        var box = rewinding ? MV.closing : MV.boxes[MV.boxes.length - 1];
-        var result = 1;
-        if (box && (rewinding || !box.closed)) {
-            MV.closing = box;
-            result = Asyncify.handleSleep(function (wakeUp) {
-                MV.waker = { box: box, wakeUp: wakeUp, timer: setTimeout(MV.wake, Math.max(0, timeout)) };
-            });
-        }
-        if (Asyncify.state === Asyncify.State.Unwinding)
-            return 0;
-        MV.closing = null;
-        if (result && box && box.closed) {
-            HEAP32[device >> 2] = box.closed.device;
-            HEAP32[code >> 2] = box.closed.code;
-            HEAPF64[time >> 3] = box.closed.time;
-            MV.boxDepth--;
-        }
-        return result;
-    },
 
-    mv_box_close__deps: ['$MV'],
-    mv_box_close: function () {
-        var box = MV.boxes.pop();
-        if (box) {
-            box.root.remove();
-            box.closed = { device: 0, code: 0, time: 0 };
-            MV.boxDepth--;
-        }
-        MV.modal();
-    },
 
-    mv_end__deps: ['$MV'],
-    mv_end: function (status) {
-        MV.ended = true;
-        if (MV.timer)
-            clearTimeout(MV.timer);
-        MV.timer = 0;
-        MV.menu(null);
-        document.getElementById('mv-screen').replaceChildren();
-        MV.taskbar().replaceChildren();
-        var end = document.getElementById('mv-ended');
-        end.hidden = false;
-        end.dataset.status = String(status);
-        var again = document.getElementById('mv-again');
-        again.addEventListener('click', function () {
-            location.reload();
-        });
-        again.focus({ preventScroll: true });
-    },
 });

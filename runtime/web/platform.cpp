@@ -1,7 +1,6 @@
 #include "runtime/web/platform.h"
 
 #include "runtime/core/gif.h"
-#include "runtime/web/control.h"
 #include "runtime/web/page.h"
 #include "runtime/web/pictures.h"
 #include "runtime/web/window.h"
@@ -44,7 +43,8 @@ WebPlatform::~WebPlatform()
 std::unique_ptr<detail::WindowPeer> WebPlatform::createWindow(const detail::WindowTraits& traits,
     detail::WindowEvents& events)
 {
-    return std::make_unique<WebWindow>(*this, nextId(), traits, events);
+    return std::make_unique<WebWindow>(m_registry, m_registry.nextId(), traits, pictureIndex(traits.icon),
+        pictureIndex(traits.picture), events);
 }
 
 std::unique_ptr<detail::Clock> WebPlatform::createClock()
@@ -127,40 +127,6 @@ void WebPlatform::quit(int status)
     m_quit = true;
     mv_timer_arm(-1);
     mv_end(status);
-}
-
-void WebPlatform::registerWindow(WebWindow& window)
-{
-    m_windows[window.id()] = &window;
-}
-
-void WebPlatform::forgetWindow(WebWindow& window)
-{
-    m_windows.erase(window.id());
-}
-
-void WebPlatform::registerControl(WebControl& control)
-{
-    m_controls[control.id()] = &control;
-}
-
-void WebPlatform::forgetControl(WebControl& control)
-{
-    m_controls.erase(control.id());
-    for (auto& [id, window] : m_windows)
-        window->forgetControl(control);
-}
-
-WebWindow* WebPlatform::window(int id) const
-{
-    auto found = m_windows.find(id);
-    return found == m_windows.end() ? nullptr : found->second;
-}
-
-WebControl* WebPlatform::control(int id) const
-{
-    auto found = m_controls.find(id);
-    return found == m_controls.end() ? nullptr : found->second;
 }
 
 }

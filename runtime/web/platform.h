@@ -3,18 +3,15 @@
 // The back end in a browser page (Emscripten): the page's viewport is the screen and a
 // CSS pixel the layer's pixel; framed windows are classic dialogs drawn in the page,
 // borderless ones positioned pictures; a task-bar strip holds the buttons a desktop's
-// task bar would. The page's side is page.js; the user's input comes up through events.cpp.
+// task bar would. The page's side is page.js, taskbar.js and boxes.js; the user's input
+// comes up through events.cpp.
 
 #include "runtime/core/box_bounce.h"
 #include "runtime/core/platform.h"
+#include "runtime/web/registry.h"
 #include "runtime/web/scheduler.h"
 
-#include <unordered_map>
-
 namespace rt::web {
-
-class WebControl;
-class WebWindow;
 
 class WebPlatform final : public detail::Platform {
 public:
@@ -39,16 +36,9 @@ public:
     bool quitting() const { return m_quit; }
 
     Scheduler& scheduler() { return m_scheduler; }
-    int nextId() { return ++m_lastId; }
+    Registry& registry() { return m_registry; }
     // The page's index of a picture of that neutral id, -1 none.
     int pictureIndex(const char* id) const;
-
-    void registerWindow(WebWindow& window);
-    void forgetWindow(WebWindow& window);
-    void registerControl(WebControl& control);
-    void forgetControl(WebControl& control);
-    WebWindow* window(int id) const;
-    WebControl* control(int id) const;
 
     // A key or button press or release as the page took it (time in ms of the page's
     // clock); true when it goes nowhere: a bounce of the press that closed a box, or
@@ -60,9 +50,7 @@ private:
     Scheduler m_scheduler;
     detail::BoxBounce m_boxBounce;
     double m_discardBefore = -1;
-    std::unordered_map<int, WebWindow*> m_windows;
-    std::unordered_map<int, WebControl*> m_controls;
-    int m_lastId = 0;
+    Registry m_registry;
     bool m_quit = false;
 };
 

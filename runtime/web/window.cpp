@@ -2,7 +2,7 @@
 
 #include "runtime/web/control.h"
 #include "runtime/web/page.h"
-#include "runtime/web/platform.h"
+#include "runtime/web/registry.h"
 
 #include <algorithm>
 
@@ -16,24 +16,24 @@ constexpr int kTab = 9;
 
 }
 
-WebWindow::WebWindow(WebPlatform& platform, int id, const detail::WindowTraits& traits,
+WebWindow::WebWindow(Registry& registry, int id, const detail::WindowTraits& traits, int icon, int picture,
     detail::WindowEvents& events)
-    : m_platform(platform)
+    : m_registry(registry)
     , m_id(id)
     , m_kind(traits.kind)
     , m_events(events)
 {
     mv_window_create(id, int(traits.kind), traits.caption.data(), int(traits.caption.size()), traits.controlBox,
-        platform.pictureIndex(traits.icon), platform.pictureIndex(traits.picture));
+        icon, picture);
     setGeometry(traits.client, traits.placed);
-    m_platform.registerWindow(*this);
+    m_registry.add(id, *this);
 }
 
 WebWindow::~WebWindow()
 {
-    m_platform.forgetWindow(*this);
+    m_registry.forgetWindow(m_id);
     for (WebControl* control : m_controls)
-        m_platform.forgetControl(*control);
+        control->gone = nullptr;
     mv_window_destroy(m_id);
 }
 
@@ -67,7 +67,8 @@ std::pair<int, int> WebWindow::frameSize() const
 std::unique_ptr<detail::ControlPeer> WebWindow::createControl(const detail::ControlTraits& traits,
     detail::ControlEvents& events)
 {
-    auto control = std::make_unique<WebControl>(m_platform, m_id, m_platform.nextId(), traits, events);
+    auto control = std::make_unique<WebControl>(m_registry, m_id, m_registry.nextId(), traits, events);
+    control->gone = [this](WebControl& gone) { forgetControl(gone); };
     m_controls.push_back(control.get());
     return control;
 }

@@ -11,7 +11,7 @@
 namespace rt::web {
 
 class WebControl;
-class WebPlatform;
+class Registry;
 
 class WebWindow final : public detail::WindowPeer {
 public:
@@ -19,7 +19,9 @@ public:
     static constexpr int kBorder = 3;
     static constexpr int kCaption = 19;
 
-    WebWindow(WebPlatform& platform, int id, const detail::WindowTraits& traits, detail::WindowEvents& events);
+    // icon and picture: the page's indexes of the pictures, -1 none.
+    WebWindow(Registry& registry, int id, const detail::WindowTraits& traits, int icon, int picture,
+        detail::WindowEvents& events);
     ~WebWindow() override;
 
     void setCaption(const String& caption) override;
@@ -44,7 +46,7 @@ public:
 private:
     void moveFocus(int focused, bool backwards);
 
-    WebPlatform& m_platform;
+    Registry& m_registry;
     int m_id;
     detail::WindowKind m_kind;
     detail::WindowEvents& m_events;
