@@ -30,7 +30,7 @@ if(WIN32)
   set_source_files_properties("${morvaline_icon_image}" PROPERTIES HEADER_FILE_ONLY ON)
 endif()
 
-if(UNIX AND NOT APPLE)
+if(UNIX AND NOT APPLE AND NOT EMSCRIPTEN)
   include(GNUInstallDirs)
   install(TARGETS morvaline RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
   # A stripped install (cmake --install --strip, CPack's) also drops the compiler's

@@ -3,6 +3,7 @@
 # include their own platform's headers, not the other's.
 set(morvaline_qt_headers "Q|qt|xcb/|X11/")
 set(morvaline_win32_headers "windows\\.h|winuser\\.h|commctrl\\.h")
+set(morvaline_web_headers "emscripten")
 
 # morvaline_refuse_includes(HEADERS ITEMS... [EXCEPT FOLDERS...]): an item is a folder
 # (every source under it, less those under the folders excepted) or a file.
@@ -35,9 +36,9 @@ function(morvaline_refuse_includes headers)
   endforeach()
 endfunction()
 
-morvaline_refuse_includes("${morvaline_qt_headers}|${morvaline_win32_headers}"
+morvaline_refuse_includes("${morvaline_qt_headers}|${morvaline_win32_headers}|${morvaline_web_headers}"
   runtime/core runtime/testing runtime/forms.h runtime/property.h runtime/variant.h runtime/error.h
   runtime/host.h wizard sprites stop app/main.cpp
   EXCEPT runtime/testing/qt runtime/testing/win32)
-morvaline_refuse_includes("${morvaline_win32_headers}" runtime/testing/qt)
-morvaline_refuse_includes("${morvaline_qt_headers}" runtime/testing/win32)
+morvaline_refuse_includes("${morvaline_win32_headers}|${morvaline_web_headers}" runtime/testing/qt)
+morvaline_refuse_includes("${morvaline_qt_headers}|${morvaline_web_headers}" runtime/testing/win32)

@@ -4,8 +4,11 @@
 
 #include "runtime/error.h"
 
-#include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <limits>
 
 namespace rt {
@@ -75,16 +78,33 @@ String CStr(double value)
         return u"NaN";
     if (std::isinf(value))
         return value > 0 ? u"Inf" : u"-Inf";
-    // As printf's %.15G, but whatever the C library's locale: its separator may be
-    // several bytes, and the one written is the platform's.
-    char buffer[40];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    // As printf's %.15G, whatever the C library's locale: its decimal point (any run of
+    // bytes that is no digit, sign or exponent mark, possibly several) becomes the
+    // platform's separator, and the exponent gets two digits at least, as some C
+    // libraries write three.
+    char buffer[48];
+    const int length = std::snprintf(buffer, sizeof buffer, "%.15g", value);
     String text;
-    for (const char* p = buffer; p != written.ptr; ++p) {
-        if (*p == '.')
+    bool inPoint = false;
+    int i = 0;
+    for (; i < length && buffer[i] != 'e' && buffer[i] != 'E'; ++i) {
+        const char c = buffer[i];
+        const bool plain = (c >= '0' && c <= '9') || c == '-';
+        if (!plain && !inPoint)
             text += g_separator;
-        else
-            text += char16_t(*p == 'e' ? 'E' : *p);
+        inPoint = !plain;
+        if (plain)
+            text += char16_t(c);
+    }
+    if (i < length) {
+        text += u'E';
+        ++i;
+        if (i < length && (buffer[i] == '+' || buffer[i] == '-'))
+            text += char16_t(buffer[i++]);
+        while (i < length - 2 && buffer[i] == '0')
+            ++i;
+        for (; i < length; ++i)
+            text += char16_t(buffer[i]);
     }
     return text;
 }
@@ -101,7 +121,8 @@ double Val(std::u16string_view text)
     while (i < text.size() && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\r' || text[i] == u'\n'))
         ++i;
 
-    // Copy the leading number in the plain form from_chars reads.
+    // Copy the leading number as digits and an exponent, with no decimal point, which
+    // strtod reads alike in every C locale.
     std::string number;
     bool negative = false;
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
@@ -109,6 +130,7 @@ double Val(std::u16string_view text)
         ++i;
     }
     long long magnitude = 0; // decimal exponent of the first significant digit, roughly
+    long long fractionDigits = 0;
     bool seenSignificant = false;
     bool anyDigit = false;
     for (; i < text.size() && isDigit(text[i]); ++i) {
@@ -132,11 +154,12 @@ double Val(std::u16string_view text)
             }
             fraction += char(text[i]);
         }
-        if (!fraction.empty())
-            number += "." + fraction;
+        number += fraction;
+        fractionDigits = (long long)fraction.size();
     }
     if (!anyDigit || !seenSignificant)
         return negative && anyDigit ? -0.0 : 0.0;
+    long long exponent = 0;
     if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
         size_t j = i + 1;
         bool expNegative = false;
@@ -145,18 +168,19 @@ double Val(std::u16string_view text)
             ++j;
         }
         if (j < text.size() && isDigit(text[j])) {
-            long long exponent = 0;
             for (; j < text.size() && isDigit(text[j]); ++j)
                 exponent = std::min<long long>(exponent * 10 + (text[j] - u'0'), 100000);
-            number += (expNegative ? "e-" : "e") + std::to_string(exponent);
-            magnitude += expNegative ? -exponent : exponent;
+            if (expNegative)
+                exponent = -exponent;
+            magnitude += exponent;
         }
     }
+    number += "e" + std::to_string(exponent - fractionDigits);
 
-    double result = 0;
-    auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), result);
-    (void)end;
-    if (error == std::errc::result_out_of_range)
+    errno = 0;
+    double result = std::strtod(number.c_str(), nullptr);
+    // Out of range: beyond the largest double, or below the smallest subnormal.
+    if (errno == ERANGE && (std::isinf(result) || result == 0))
         result = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     return negative ? -result : result;
 }

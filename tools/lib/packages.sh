@@ -22,6 +22,11 @@ test_packages=(
   python3 python3-pil procps clang-format git
 )
 
+# The program in a browser (tools/build-web.sh) and its tests in headless Chromium, which
+# puppeteer-core (from npm, tests/web/package.json) drives.
+web_packages=(emscripten)
+web_test_packages=(chromium nodejs)
+
 # install_missing PACKAGE...: installs with apt-get those Debian packages that are not
 # installed yet, through sudo when not root.
 install_missing() {

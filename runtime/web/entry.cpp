@@ -1,0 +1,56 @@
+// The program's entry and the host in a page: the run time outlives main, which returns
+// to the browser once the start-up window shows; the page's events drive it from then on.
+
+#include "runtime/host.h"
+
+#include "runtime/core/runtime.h"
+
+namespace rt {
+
+namespace detail {
+
+namespace {
+
+std::unique_ptr<Runtime> g_runtime;
+
+}
+
+int run(int, char**, std::shared_ptr<Form> (*makeStartup)())
+{
+    std::unique_ptr<Platform> platform = createPlatform();
+    if (!platform)
+        return 1;
+    g_runtime = std::make_unique<Runtime>(Runtime::Options { .platform = std::move(platform) });
+    g_runtime->start(makeStartup());
+    return g_runtime->exitStatus() >= 0 ? g_runtime->exitStatus() : 0;
+}
+
+}
+
+Host::Host(Options options)
+{
+    std::unique_ptr<detail::Platform> platform
+        = detail::createPlatform({ .spritesAsWidgets = options.spritesAsWidgets });
+    if (!platform)
+        Raise(ErrorCode::InvalidCall);
+    m_runtime = std::make_unique<detail::Runtime>(detail::Runtime::Options { .platform = std::move(platform) });
+}
+
+Host::~Host() = default;
+
+void Host::dispatch(const std::function<void()>& handler)
+{
+    m_runtime->dispatch(handler);
+}
+
+bool Host::ended() const
+{
+    return m_runtime->ended();
+}
+
+int Host::exec()
+{
+    return m_runtime->platform().exec();
+}
+
+}

@@ -1,0 +1,86 @@
+#include "runtime/web/scheduler.h"
+
+#include "runtime/web/page.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace rt::web {
+
+int64_t Scheduler::now()
+{
+    return int64_t(std::floor(emscripten_get_now() * double(kPerMillisecond)));
+}
+
+void Scheduler::fireDue()
+{
+    const int64_t start = now();
+    int64_t t = start;
+    while (m_timers.fireOne(t)) {
+        t = now();
+        if (t - start >= kTickBudget)
+            break;
+    }
+    arm(true);
+}
+
+void Scheduler::arm(bool force)
+{
+    const int64_t next = m_timers.next();
+    if (!force && next == m_armedFor)
+        return;
+    m_armedFor = next;
+    if (next == TimerTable::kNever) {
+        mv_timer_arm(-1);
+        return;
+    }
+    // Whole milliseconds up, so the browser's timer never wakes just before the deadline.
+    mv_timer_arm(std::max<double>(0, std::ceil(double(next - now()) / double(kPerMillisecond))));
+}
+
+double Scheduler::delay(double longest) const
+{
+    const int64_t next = m_timers.next();
+    if (next == TimerTable::kNever)
+        return longest;
+    return std::clamp(std::ceil(double(next - now()) / double(kPerMillisecond)), 0.0, longest);
+}
+
+WebClock::~WebClock()
+{
+    for (auto& [slot, id] : m_ids)
+        m_scheduler.timers().remove(id);
+}
+
+void WebClock::start(detail::TimerSlot& slot, int32_t interval)
+{
+    auto found = m_ids.find(&slot);
+    if (found == m_ids.end())
+        found = m_ids.emplace(&slot, m_scheduler.timers().add([&slot] { slot.fire(); }, slot.order)).first;
+    slot.active = true;
+    slot.interval = interval;
+    m_scheduler.timers().start(found->second, Scheduler::now(), int64_t(interval) * Scheduler::kPerMillisecond);
+    m_scheduler.arm();
+}
+
+void WebClock::stop(detail::TimerSlot& slot)
+{
+    slot.active = false;
+    auto found = m_ids.find(&slot);
+    if (found != m_ids.end())
+        m_scheduler.timers().stop(found->second);
+}
+
+void WebClock::forget(detail::TimerSlot& slot)
+{
+    slot.active = false;
+    auto found = m_ids.find(&slot);
+    if (found == m_ids.end())
+        return;
+    m_scheduler.timers().remove(found->second);
+    m_ids.erase(found);
+}
+
+}
