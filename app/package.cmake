@@ -22,9 +22,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps reads the libraries the program links against; Qt's X11 platform and
 # image format plugins, loaded at run time, come with libqt6gui6, which that finds.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The controls' font, which their sizes are drawn for; pkill for the desktop entry's
-# Stop action.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, procps")
+# The controls' font, which their sizes are drawn for; Qt's French texts, for its own
+# menus; pkill for the desktop entry's Stop action.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-translations-l10n, procps")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -9,10 +9,12 @@
 #include "runtime/qt/x11_sprites.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
+#include <QTranslator>
 
 #include <unordered_map>
 
@@ -66,6 +68,11 @@ QtPlatform::QtPlatform(Options options)
     font.setFamilies({ QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial") });
     font.setPointSize(8);
     QApplication::setFont(font);
+    // Qt's own texts (the editing menus) in French like the program's, whatever the
+    // desktop's language; where the translation is not installed they stay English.
+    m_qtTexts = std::make_unique<QTranslator>();
+    if (m_qtTexts->load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(m_qtTexts.get());
     if (!options.spritesAsWidgets)
         m_native = NativeSprites::create(m_screen, m_pictures);
     installX11Filters();

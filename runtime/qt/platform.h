@@ -12,6 +12,7 @@
 #include <memory>
 
 class QApplication;
+class QTranslator;
 
 namespace rt::qt {
 
@@ -41,6 +42,7 @@ public:
 
 private:
     std::unique_ptr<QApplication> m_app; // goes last
+    std::unique_ptr<QTranslator> m_qtTexts;
     PrimaryScreen m_screen;
     Pictures m_pictures;
     std::unique_ptr<NativeSprites> m_native; // goes first

@@ -25,14 +25,14 @@ grep -q '^ Morvaline is a small desktop amusement' <<<"$description" || fail "no
 french=$(grep -owiE '(est|les|des|une|pour|dans|sur|et|de|du|la|le|un)' <<<"$description" | sort -u | tr '\n' ' ')
 [ -z "$french" ] || fail "the description is not in English alone: it has $french"
 
-# Depends is what dpkg-shlibdeps makes of the packaged program, the controls' font and
-# procps (pkill, for the desktop entry's Stop action), nothing more or less.
+# Depends is what dpkg-shlibdeps makes of the packaged program, the controls' font, Qt's
+# French texts and procps (pkill, for the desktop entry's Stop action), nothing more or less.
 mkdir -p "$tmp/shlibdeps/debian" && touch "$tmp/shlibdeps/debian/control"
 expected=$(cd "$tmp/shlibdeps" && dpkg-shlibdeps -O "$tmp/root/usr/games/morvaline" 2>/dev/null |
     sed -n 's/^shlibs:Depends=//p')
 [ -n "$expected" ] || fail "dpkg-shlibdeps finds no dependency of the packaged program"
-[ "$(field Depends)" = "fonts-liberation, procps, $expected" ] ||
-    fail "Depends is '$(field Depends)', expected fonts-liberation, procps and what dpkg-shlibdeps says: '$expected'"
+[ "$(field Depends)" = "fonts-liberation, qt6-translations-l10n, procps, $expected" ] ||
+    fail "Depends is '$(field Depends)', expected fonts-liberation, qt6-translations-l10n, procps and what dpkg-shlibdeps says: '$expected'"
 grep -q 'libqt6widgets6' <<<"$expected" || fail "Depends lacks Qt Widgets: $expected"
 
 # Every file, and nothing else: the program in /usr/games (Debian Policy 11.11), the rest

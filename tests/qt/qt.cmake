@@ -1,6 +1,6 @@
 # What only the Qt back end does: window flags, the widgets behind the windows.
 morvaline_window_test(test_qt_windows ${CMAKE_CURRENT_LIST_DIR}/test_qt_windows.cpp)
-target_link_libraries(test_qt_windows PRIVATE Qt6::Widgets)
+target_link_libraries(test_qt_windows PRIVATE Qt6::Widgets Qt6::Test)
 
 # The X11 sprite windows as another client of the server sees them: on a private Xvfb.
 find_package(PkgConfig REQUIRED)

@@ -17,14 +17,17 @@
 #include <QImage>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
+#include <QTest>
 #include <QTextDocument>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -231,4 +234,44 @@ TEST(QtWindows, AnAmpersandInAButtonsCaptionIsNoShortcut)
     EXPECT_TRUE(QKeySequence::mnemonic(button->text()).isEmpty());
     w->Suiv.Caption = u"&Oui";
     EXPECT_TRUE(QKeySequence::mnemonic(button->text()).isEmpty());
+}
+
+// Qt's own editing menus speak French like every other text of the program, whatever the
+// desktop's language: the entries of the menu that a right-click opens, as shown (no
+// mnemonic mark, no shortcut).
+TEST(QtWindows, TheEditingMenusAreFrench)
+{
+    Session session;
+    test::Wizard wizard(session);
+    wizard.enter(); // the name's step: the input box is shown
+    struct Case {
+        const char* name;
+        QWidget* under; // where the pointer is
+        QStringList shown;
+    };
+    auto* area = qobject_cast<QPlainTextEdit*>(widget(wizard.w->Text));
+    QWidget* input = widget(wizard.w->TextSaisie);
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(input, nullptr);
+    const Case cases[] = {
+        { "the message area", area->viewport(), { "Copier", "Tout sélectionner" } },
+        { "the input box", input,
+            { "Annuler", "Rétablir", "Couper", "Copier", "Coller", "Supprimer", "Tout sélectionner" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Through the window, as the platform delivers a click: Qt makes the menu's event of it.
+        QWidget* window = c.under->window();
+        ASSERT_NE(window->windowHandle(), nullptr);
+        QTest::mouseClick(window->windowHandle(), Qt::RightButton, Qt::NoModifier,
+            c.under->mapTo(window, c.under->rect().center()));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QStringList shown;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator() && action->isVisible())
+                shown << action->text().section(u'\t', 0, 0).remove(u'&');
+        EXPECT_EQ(shown.join(u" | ").toStdString(), c.shown.join(u" | ").toStdString());
+        menu->close();
+    }
 }

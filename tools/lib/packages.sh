@@ -5,7 +5,7 @@
 program_packages=(
   g++ make cmake pkg-config
   qt6-base-dev libgl-dev libxcb1-dev libx11-dev
-  fonts-liberation
+  fonts-liberation qt6-translations-l10n
 )
 
 # What the tests need beyond that (tools/test.sh): GoogleTest; a virtual X server, window
