@@ -6,6 +6,7 @@
 #include "runtime/qt/controls.h"
 #include "runtime/qt/pictures.h"
 #include "runtime/qt/screen.h"
+#include "runtime/qt/sway.h"
 #include "runtime/qt/text.h"
 #include "runtime/qt/x11.h"
 #include "runtime/qt/x11_parent_watch.h"
@@ -107,6 +108,10 @@ void WidgetWindow::setGeometry(const Rect& client, bool placed)
     m_window->setFixedSize(size);
     if (!placed)
         return;
+    if (m_sway && m_sway->frameTold() && m_window->isVisible()) {
+        placeBySway(); // a move asked through X, sway would answer by centring it again
+        return;
+    }
     // The client area inside the frame, placed by the layer: Qt's own idea of the frame
     // may be late.
     const QRect wanted(clientPos(), size);
@@ -132,13 +137,20 @@ void WidgetWindow::show()
         m_restatePending = true;
     if (!m_shownOnce && m_frameless && m_placed)
         m_returnPending = true;
-    // Where the window manager tells no frame, the window that it frames the window in
-    // may tell it (weston's, drawn with a shadow).
+    // Where the window manager tells no frame, sway tells it on its socket; otherwise the
+    // window that the window manager frames the window in may tell it (weston's, drawn
+    // with a shadow).
     xcb_connection_t* x = connection();
     if (!m_shownOnce && m_framed && m_placed && x && !windowManagerSupports(x, "_NET_FRAME_EXTENTS")) {
-        m_askedAtMap = clientPos();
-        m_parentWatch = std::make_unique<ParentWatch>(
-            uint32_t(m_window->winId()), [this](const QMargins& frame) { parentPlaced(frame); });
+        if (SwayPlacement::runs(x)) {
+            m_restatePending = false; // asked through X, a place would be centred again
+            m_sway = std::make_unique<SwayPlacement>(
+                uint32_t(m_window->winId()), [this](const QMargins& frame) { swayFramed(frame); });
+        } else {
+            m_askedAtMap = clientPos();
+            m_parentWatch = std::make_unique<ParentWatch>(
+                uint32_t(m_window->winId()), [this](const QMargins& frame) { parentPlaced(frame); });
+        }
     }
     m_shownOnce = true;
     m_window->show();
@@ -156,6 +168,26 @@ void WidgetWindow::parentPlaced(const QMargins& frame)
     m_events.frameChanged();
     if (m_window && m_placed && !m_remapped && clientPos() != m_askedAtMap)
         remap();
+}
+
+void WidgetWindow::swayFramed(const QMargins& frame)
+{
+    if (!m_window || !m_window->isVisible())
+        return;
+    m_swayFrame = logical(frame);
+    // The layer centres the window again for that frame, and sway, which put it where it
+    // wanted, is asked for the layer's place.
+    m_events.frameChanged();
+    placeBySway();
+}
+
+void WidgetWindow::placeBySway()
+{
+    if (!m_window || !m_placed)
+        return;
+    const double ratio = m_window->devicePixelRatioF();
+    m_sway->move(
+        m_screen.origin() + QPoint(detail::devicePixels(m_client.x, ratio), detail::devicePixels(m_client.y, ratio)));
 }
 
 void WidgetWindow::remap()
@@ -217,6 +249,8 @@ QMargins WidgetWindow::shownFrame() const
         return {};
     if (m_frameAtAsked)
         return m_parentFrame;
+    if (m_sway && m_sway->frameTold())
+        return m_swayFrame;
     if (hasX11())
         return logical(frameExtents(m_window));
     const QRect frame = m_window->frameGeometry();

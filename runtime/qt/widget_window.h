@@ -15,6 +15,7 @@ namespace rt::qt {
 
 class Pictures;
 class PrimaryScreen;
+class SwayPlacement;
 
 class WidgetWindow final : public detail::WindowPeer, public PlacementEvents {
 public:
@@ -42,6 +43,11 @@ private:
     // that the window manager framed it in: such a window manager (weston's) tells no
     // frame and puts the frame's top-left where the client area was asked to be.
     void parentPlaced(const QMargins& frame);
+    // The frame round the window (device pixels), learnt from sway, which places the
+    // window itself, its client area centred, and moves it only when asked on its socket.
+    void swayFramed(const QMargins& frame);
+    // Asks sway to put the frame where the layer wants it.
+    void placeBySway();
     // The frame round the window, in logical pixels, as the window manager tells it
     // (Qt's offscreen platform: as Qt has it); null while there is none.
     QMargins shownFrame() const;
@@ -72,6 +78,9 @@ private:
     bool m_frameAtAsked = false;
     QMargins m_parentFrame;
     bool m_remapped = false; // made anew once, where the layer wants it
+    // Where sway manages the window: its frame, once told, in m_swayFrame.
+    std::unique_ptr<SwayPlacement> m_sway;
+    QMargins m_swayFrame;
 };
 
 }

@@ -87,6 +87,22 @@ bool windowManagerSupports(xcb_connection_t* x, const char* name)
     return std::find(supported.begin(), supported.end(), internAtom(x, name)) != supported.end();
 }
 
+QByteArray windowManagerName(xcb_connection_t* x)
+{
+    const std::vector<uint32_t> check
+        = cardinals(x, rootWindow(x), internAtom(x, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1);
+    if (check.empty())
+        return {};
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(x,
+        xcb_get_property(x, 0, check[0], internAtom(x, "_NET_WM_NAME"), internAtom(x, "UTF8_STRING"), 0, 256), nullptr);
+    QByteArray name;
+    if (reply && reply->format == 8)
+        name
+            = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+    std::free(reply);
+    return name;
+}
+
 QMargins requestFrameExtents(QWidget* window)
 {
     xcb_connection_t* x = connection();

@@ -6,6 +6,7 @@
 // manager puts round a window. Without X (Qt's offscreen platform) each answers null or
 // nothing.
 
+#include <QByteArray>
 #include <QMargins>
 
 #include <cstdint>
@@ -31,6 +32,8 @@ uint32_t internAtom(xcb_connection_t* x, const char* name);
 std::vector<uint32_t> cardinals(xcb_connection_t* x, uint32_t window, uint32_t property, uint32_t type, uint32_t count);
 // Whether the window manager lists the atom of that name in _NET_SUPPORTED.
 bool windowManagerSupports(xcb_connection_t* x, const char* name);
+// The name the window manager gives its check window (_NET_WM_NAME); empty without one.
+QByteArray windowManagerName(xcb_connection_t* x);
 
 // Unmaps a window that Qt believes hidden but something outside has mapped.
 void withdraw(QWidget* window);

@@ -29,6 +29,11 @@ add_test(NAME e2e_centring
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/centring.sh $<TARGET_FILE:morvaline_frame_probe>)
 set_tests_properties(e2e_centring PROPERTIES LABELS e2e RUN_SERIAL TRUE TIMEOUT 120)
 
+# The wizard's frame under sway, as its screen and the program see it.
+add_test(NAME e2e_sway
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/sway.sh $<TARGET_FILE:morvaline_frame_probe>)
+set_tests_properties(e2e_sway PROPERTIES LABELS e2e RUN_SERIAL TRUE TIMEOUT 120 SKIP_RETURN_CODE 77)
+
 # The summary's decimal separator in locales made for the test.
 add_test(NAME e2e_locales
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/locales.sh $<TARGET_FILE:morvaline_frame_probe>)

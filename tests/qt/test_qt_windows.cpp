@@ -263,8 +263,8 @@ TEST(QtWindows, TheEditingMenusAreFrench)
         // Through the window, as the platform delivers a click: Qt makes the menu's event of it.
         QWidget* window = c.under->window();
         ASSERT_NE(window->windowHandle(), nullptr);
-        QTest::mouseClick(window->windowHandle(), Qt::RightButton, Qt::NoModifier,
-            c.under->mapTo(window, c.under->rect().center()));
+        QTest::mouseClick(
+            window->windowHandle(), Qt::RightButton, Qt::NoModifier, c.under->mapTo(window, c.under->rect().center()));
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
         QStringList shown;

@@ -9,7 +9,7 @@ program_packages=(
 )
 
 # What the tests need beyond that (tools/test.sh): GoogleTest; a virtual X server, window
-# managers, weston with XWayland, and the tools that drive and watch a desktop; the
+# managers, weston and sway with XWayland, and the tools that drive and watch a desktop; the
 # package checkers; mingw's binutils for the Windows resources and download; Pillow for
 # the picture drawing; pkill for the desktop entry's Stop action; clang-format and git for
 # the format check.
@@ -17,7 +17,7 @@ test_packages=(
   libgtest-dev googletest
   binutils-mingw-w64-x86-64
   xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick xrestop locales
-  mutter metacity fluxbox i3-wm awesome weston xwayland
+  mutter metacity fluxbox i3-wm awesome weston sway xwayland
   dpkg-dev file lintian desktop-file-utils appstream appstream-compose man-db
   python3 python3-pil procps clang-format git
 )

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The program under sway with XWayland (sway's X11 back end, its output filling a private
+# Xvfb, so that it has a seat). sway tells X clients no frame, centres a floating
+# window's client area in its workspace whatever place the window asks, and grants no
+# later move asked through X; its IPC socket (SWAYSOCK, as in a sway session) tells the
+# frame and moves the window. Checked on what the compositor shows (the Xvfb it draws in,
+# a black desktop without a bar): the wizard's frame is centred on the screen within 1 px,
+# a frame round the client area, and the program reads that frame as the wizard's Left,
+# Top, Width and Height; the wizard is the active window and takes Return to its next
+# step. The program runs with a probe that prints those four. sway refuses to run as root: as root it runs as nobody. Skipped (77) where
+# sway cannot start.
+# Usage: sway.sh path/to/morvaline_frame_probe
+set -u
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/program.sh"
+probe=${1:?usage: sway.sh path/to/morvaline_frame_probe}
+[ -x "$probe" ] || desk_die "$probe is not an executable"
+
+sw_skip() {
+    echo "SKIP: $*" >&2
+    exit 77
+}
+for tool in sway Xwayland xhost; do
+    command -v "$tool" >/dev/null || sw_skip "$tool is missing (install sway, xwayland and x11-xserver-utils)"
+done
+as=()
+if [ "$(id -u)" -eq 0 ]; then
+    command -v setpriv >/dev/null || sw_skip "setpriv is missing, and sway does not run as root"
+    as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+fi
+
+desk_start --no-wm
+host=$DISPLAY
+# sway's own folder, its runtime and configuration, for the user it runs as.
+run=$DESK_TMP/sway
+mkdir -m 700 "$run"
+if ((${#as[@]})); then
+    chmod 711 "$DESK_TMP"
+    chown nobody "$run"
+fi
+# A black desktop without a bar: the bounding box of what is not black is the frame. Its
+# first client lets this test's user in to XWayland and tells where XWayland and the IPC
+# socket are.
+printf '%s\n' 'xwayland enable' 'output * bg #000000 solid_color' \
+    "output * resolution ${DESK_WIDTH}x${DESK_HEIGHT}" \
+    "exec sh -c 'xhost +si:localuser:$(id -un) >/dev/null; echo \"\$DISPLAY \$SWAYSOCK\" >$run/ready.tmp; mv $run/ready.tmp $run/ready'" \
+    >"$run/config"
+((${#as[@]})) && chown nobody "$run/config"
+DISPLAY=$host XDG_RUNTIME_DIR=$run HOME=$run XDG_CONFIG_HOME=$run WLR_BACKENDS=x11 WLR_RENDERER=pixman \
+    WLR_LIBINPUT_NO_DEVICES=1 "${as[@]}" sway -c "$run/config" >"$DESK_TMP/sway.log" 2>&1 &
+DESK_PIDS+=($!)
+desk_poll 10 test -s "$run/ready" || sw_skip "sway did not start: $(tail -n 3 "$DESK_TMP/sway.log")"
+read -r DISPLAY SWAYSOCK <"$run/ready"
+export DISPLAY SWAYSOCK
+desk_poll 5 desk_wm_ready || desk_die "sway's X window manager does not answer on $DISPLAY"
+desk_log "sway in $host's window, XWayland on $DISPLAY, ${DESK_WIDTH}x${DESK_HEIGHT}"
+# The pointer in the middle of the screen, where the wizard is to be: sway's focus follows
+# it, and its cursor is drawn within the wizard, not beside the frame; keys typed on the
+# host go to sway's window.
+DISPLAY=$host xdotool mousemove 1 1 sleep 0.1 mousemove $((DESK_WIDTH / 2)) $((DESK_HEIGHT / 2))
+
+# sw_centred: what sway shows, its frame "width height x y" in SW_FRAME, centred on the
+# screen.
+SW_FRAME=
+sw_centred() {
+    local w h x y
+    DISPLAY=$host desk_shot "$DESK_TMP/screen.png" || return 1
+    read -r w h x y <<<"$(convert "$DESK_TMP/screen.png" -format '%@' info: | tr 'x+' '  ')"
+    [ -n "$y" ] || return 1
+    SW_FRAME="$w $h $x $y"
+    ((2 * x + w - DESK_WIDTH >= -2 && 2 * x + w - DESK_WIDTH <= 2 && 2 * y + h - DESK_HEIGHT >= -2 &&
+        2 * y + h - DESK_HEIGHT <= 2))
+}
+
+desk_launch "$probe"
+MV_WIZARD=$(desk_poll 10 desk_find_window Morvaline) || desk_die "no window titled Morvaline within 10 s"
+desk_poll 5 sw_centred ||
+    desk_fail "the frame on the screen (width height x y) $SW_FRAME is not centred on ${DESK_WIDTH}x${DESK_HEIGHT}"
+[ -n "${SW_KEEP:-}" ] && cp "$DESK_TMP/screen.png" "$SW_KEEP"
+read -r fw fh fx fy <<<"$SW_FRAME"
+read -r cx cy cw ch _ <<<"$(desk_geometry "$MV_WIZARD")"
+desk_log "frame on the screen ${fw}x${fh}+${fx}+${fy}, client area ${cw}x${ch}+${cx}+${cy}"
+((fw > cw && fh > ch && cx > fx && cy > fy && cx + cw < fx + fw && cy + ch < fy + fh)) ||
+    desk_fail "what the screen shows, ${fw}x${fh}+${fx}+${fy}, is no frame round the client area ${cw}x${ch}+${cx}+${cy}"
+# The probe's latest line, "left top width height" in pixels: the frame, the place within
+# half a pixel (the program keeps fractions).
+sw_read() { grep -E '^-?[0-9.]+ -?[0-9.]+ [0-9.]+ [0-9.]+$' "$DESK_APP_LOG" | tail -n 1; }
+sw_agree() {
+    awk -v fx="$fx" -v fy="$fy" -v fw="$fw" -v fh="$fh" -v l="$(sw_read)" 'BEGIN {
+        if (split(l, v, " ") != 4) exit 1; d = 0.51
+        exit !(v[1] - fx <= d && fx - v[1] <= d && v[2] - fy <= d && fy - v[2] <= d && v[3] == fw && v[4] == fh) }'
+}
+desk_poll 2 sw_agree || desk_fail "the program reads the wizard at $(sw_read) (left top width height), not the frame on the screen"
+
+# The wizard has the keyboard: Return, typed on sway's seat, shows the next step.
+desk_poll 3 desk_is_active "$MV_WIZARD" || desk_fail "the wizard is not the active window"
+convert "$DESK_TMP/screen.png" -crop "${fw}x${fh}+${fx}+${fy}" +repage "$DESK_TMP/step-1.png"
+DISPLAY=$host desk_key Return
+sw_next() {
+    DISPLAY=$host desk_shot "$DESK_TMP/screen.png" &&
+        convert "$DESK_TMP/screen.png" -crop "${fw}x${fh}+${fx}+${fy}" +repage "$DESK_TMP/step-2.png" &&
+        (($(desk_pixels_differ "$DESK_TMP/step-1.png" "$DESK_TMP/step-2.png") > 30))
+}
+desk_poll 5 sw_next || desk_fail "the wizard does not take Return"
+desk_alive "$DESK_APP_PID" || desk_die "the program ended: $(tail -n 3 "$DESK_APP_LOG")"
+desk_finish sway
