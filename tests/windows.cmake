@@ -58,7 +58,7 @@ gtest_discover_tests(test_hostile DISCOVERY_TIMEOUT 60
 unset(MORVALINE_TEST_PROPERTIES)
 
 # The Win32 pieces of the layer, with the program's resources linked in for the pictures.
-morvaline_windows_test(test_win32 win32/test_scheduler.cpp win32/test_picture.cpp)
+morvaline_windows_test(test_win32 win32/test_scheduler.cpp win32/test_picture.cpp win32/test_fonts.cpp)
 target_link_libraries(test_win32 PRIVATE morvaline_win32 GTest::gtest_main)
 target_compile_definitions(test_win32 PRIVATE "MORVALINE_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}\"")
 set(test_rci "${CMAKE_CURRENT_BINARY_DIR}/test-resources/morvaline_icon_image.rci")
@@ -91,7 +91,7 @@ add_test(NAME morvaline_imports
 # In races.sh, not the wizard mapped by another program through X behind Wine's back:
 # Windows has no such path (a program that shows another's window goes through the
 # system, which the back end sees), and Wine does not tell the program of such a map.
-foreach(script wizard run stop pictures races dpi streams tiling)
+foreach(script wizard run stop pictures races dpi streams tiling idle)
   add_test(NAME e2e_${script}
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}.sh" "$<TARGET_FILE:morvaline>")
   set_tests_properties(e2e_${script} PROPERTIES LABELS e2e RUN_SERIAL TRUE TIMEOUT 180)

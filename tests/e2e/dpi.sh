@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows program at 144 dpi (Wine's LogPixels): a pixel of the layer is a logical
 # pixel, so the wizard's client area, the stop window and the sprite windows are 1.5
-# times their size at 96 dpi, the wizard still centred, and each picture scaled with its
-# window fills it (no pixel of the window's background shows).
+# times their size at 96 dpi, the wizard still centred, the stop label's text 1.5 times
+# as wide, and each picture scaled with its window fills it (no pixel of the window's
+# background shows).
 # Usage: dpi.sh path/to/morvaline.exe
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/program.sh"
@@ -29,6 +30,10 @@ read -r x y w h m _ <<<"$(desk_geometry "$MV_STOP")"
 # 55 x 17 times 1.5, rounded to the nearest pixel
 [ "$x $y $w $h $m" = "0 0 83 26 IsViewable" ] || desk_fail "stop window is ${w}x${h}+${x}+${y} ($m), expected 83x26+0+0"
 mv_check_stop_label
+# Its text grows with the DPI too: some 54 px across at 96 dpi, about 76 here (hinting
+# rounds). The controls' font made at 96 dpi would still fit, at its 96-dpi width.
+span=$(awk '{ split($3, a, "-"); split($(NF - 3), b, "-"); print b[2] - a[1] + 1 }' <<<"$MV_LABEL")
+((${span:-0} >= 66)) || desk_fail "the stop label's text is ${span:-no} px across at 144 dpi, not about 1.5 times its 54 px at 96 dpi"
 desk_pointer_to $((DESK_WIDTH - 1)) $((DESK_HEIGHT - 1))
 
 sprites=$DESK_TMP/sprites

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,51 @@ TEST(Scheduler, LeavesToTheFilterTheMessagesItTakes)
         return true;
     });
     EXPECT_EQ(code, 0) << taken << " taken, " << flood.handled << " dispatched";
+}
+
+// Against the system's clock, not the scheduler's own: a clock that runs slow slows
+// every timer with it, and ticks counted on it would still look right.
+TEST(Scheduler, KeepsTheSystemsTimeAndItsTimersTheirRates)
+{
+    using namespace std::chrono;
+    Scheduler scheduler;
+    MessageLoop loop(scheduler);
+    const auto start = steady_clock::now();
+    const int64_t ownStart = scheduler.now();
+    int ticks = 0;
+    auto id = scheduler.timers().add([&] {
+        ++ticks;
+        if (steady_clock::now() - start >= 600ms)
+            loop.quit(0);
+    });
+    scheduler.timers().start(id, scheduler.now(), 20 * Scheduler::kPerMillisecond);
+    loop.run(nullptr);
+    const double elapsed = duration<double, std::milli>(steady_clock::now() - start).count();
+    const double ownElapsed = double(scheduler.now() - ownStart) / Scheduler::kPerMillisecond;
+    EXPECT_NEAR(ownElapsed, elapsed, 5 + elapsed / 50) << "the scheduler's clock against the system's";
+    // 30 at the nominal rate; a slow machine loses some, none fires early.
+    EXPECT_GE(ticks, 20) << "a 20 ms timer in " << elapsed << " ms";
+    EXPECT_LE(ticks, int(elapsed / 20) + 1) << "a 20 ms timer in " << elapsed << " ms";
+}
+
+// Between ticks the thread sleeps: one wake-up for the deadline, not a core spun on a
+// timer that is signalled at once.
+TEST(Scheduler, SleepsUntilTheNextDeadline)
+{
+    Scheduler scheduler;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        ;
+    auto id = scheduler.timers().add([] {});
+    scheduler.timers().start(id, scheduler.now(), 300 * Scheduler::kPerMillisecond);
+    int wakeUps = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!scheduler.due() && std::chrono::steady_clock::now() < giveUp) {
+        scheduler.wait();
+        ++wakeUps;
+    }
+    EXPECT_TRUE(scheduler.due());
+    EXPECT_LE(wakeUps, 3) << "woken " << wakeUps << " times in 300 ms with nothing due";
 }
 
 TEST(MessageLoop, EndsOnAQuitPostedFromOutside)
@@ -242,6 +288,22 @@ TEST(Scheduler, UnderOverloadSlowTimersKeepTheirRateAndFastOnesShareTheRest)
     }
     EXPECT_GT(ticks[50], ticks[99]) << "the 20 ms and the 510 ms timers tick alike";
     EXPECT_GT(faster, slower * 6 / 5) << "the faster timers get no more ticks than the slower ones";
+}
+
+TEST(MessageLoop, WhenTheTicksAreBehindServesTheRestOfTheQueueForTheSameBudget)
+{
+    Scheduler scheduler;
+    MessageLoop loop(scheduler);
+    Flood flood;
+    flood.loop = &loop;
+    std::vector<int> ticks;
+    overload(scheduler, ticks);
+    auto end = scheduler.timers().add([&] { loop.quit(0); });
+    scheduler.timers().start(end, scheduler.now(), 1000 * Scheduler::kPerMillisecond);
+    loop.run(nullptr);
+    // Some 10 passes of 50 ms for the ticks and as long for the queue: thousands of
+    // messages, where one a pass would leave paints and posted messages a trickle.
+    EXPECT_GT(flood.handled, 3000) << "posted messages served in a second of overload";
 }
 
 }
