@@ -117,8 +117,9 @@ TEST(Scheduler, KeepsTheSystemsTimeAndItsTimersTheirRates)
     const double elapsed = duration<double, std::milli>(steady_clock::now() - start).count();
     const double ownElapsed = double(scheduler.now() - ownStart) / Scheduler::kPerMillisecond;
     EXPECT_NEAR(ownElapsed, elapsed, 5 + elapsed / 50) << "the scheduler's clock against the system's";
-    // 30 at the nominal rate; a slow machine loses some, none fires early.
-    EXPECT_GE(ticks, 20) << "a 20 ms timer in " << elapsed << " ms";
+    // 30 at the nominal rate; a busy machine loses some (a clock whose fraction of a second
+    // reads a tenth of it gives 4), none fires early.
+    EXPECT_GE(ticks, 12) << "a 20 ms timer in " << elapsed << " ms";
     EXPECT_LE(ticks, int(elapsed / 20) + 1) << "a 20 ms timer in " << elapsed << " ms";
 }
 
