@@ -2,7 +2,8 @@
 # The program under awesome, whose default placement moves a window that it has mapped
 # where it was asked to a free place of its own (no-overlap), and grants a later move:
 # the wizard's frame is centred, the stop window is put back at the top-left corner
-# (0,0, 55x17, in the task bar), and a double-click on it ends the program.
+# (0,0, 55x17, in the task bar) but once only, a later move stays, and a double-click on
+# it ends the program.
 # Usage: awesome.sh path/to/morvaline
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/program.sh"
@@ -20,6 +21,13 @@ stop_placed() { [ "$(desk_geometry "$MV_STOP" | awk '{ print $1, $2, $3, $4 }')"
 desk_poll 3 stop_placed || true
 mv_check_stop
 desk_log "stop window $(desk_geometry "$MV_STOP")"
+# Put back once only: a later move, which awesome grants as it granted the program's,
+# stays where it was made.
+xdotool windowmove "$MV_STOP" 300 200
+stop_moved() { [ "$(desk_geometry "$MV_STOP" | awk '{ print $1, $2 }')" = "300 200" ]; }
+desk_poll 3 stop_moved || desk_fail "the stop window is not at 300,200 after a later move (put back again?): $(desk_geometry "$MV_STOP")"
+sleep 1
+stop_moved || desk_fail "the stop window did not stay at 300,200: $(desk_geometry "$MV_STOP")"
 mv_dblclick_stop 54 16
 mv_check_ended 3
 desk_finish awesome

@@ -8,13 +8,15 @@ add_executable(morvaline_frame_probe ${CMAKE_CURRENT_LIST_DIR}/frame_probe.cpp)
 target_link_libraries(morvaline_frame_probe PRIVATE morvaline_wizard Qt6::Core)
 
 foreach(script wizard run stop stop_action pictures races hidpi tiling display streams scales monitors
-    awesome weston)
+    awesome weston panels)
   add_test(NAME e2e_${script}
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${script}.sh $<TARGET_FILE:morvaline>)
   set_tests_properties(e2e_${script} PROPERTIES LABELS e2e RUN_SERIAL TRUE TIMEOUT 120)
 endforeach()
 # Four launches and three runs of the box: 34 s on two cores.
 set_tests_properties(e2e_races PROPERTIES TIMEOUT 180)
+# Two desktops, each waiting up to 20 s for a penguin in each reserved strip.
+set_tests_properties(e2e_panels PROPERTIES TIMEOUT 180)
 
 # The faults, in two halves that each take a while: the window manager absent, killed and
 # restarted; the program ended by signals and by its X server's death.

@@ -3,8 +3,8 @@
 # in QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS and Xft.dpi: each is ignored with one line
 # on standard error that names it, and the program runs at the scale it would have
 # without it (its wizard 312x213 on this 96 dpi screen, 468x320 where a usable 1.5 stays
-# beside it); a usable setting draws no line. Never a crash, never a program without a
-# window.
+# beside it); a usable setting draws no line, the ends of the ranges (a factor of 0.25
+# or 16, 24 or 1536 dpi) included. Never a crash, never a program without a window.
 # Usage: scales.sh path/to/morvaline
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/program.sh"
@@ -27,7 +27,14 @@ sc_case() {
     fi
     read -r _ _ w h _ <<<"$(desk_geometry "$MV_WIZARD")"
     [ "${w}x$h" = "$size" ] || desk_fail "$name: the wizard is ${w}x$h, expected $size"
-    desk_click_close_box "$MV_WIZARD"
+    if ((w <= DESK_WIDTH && h <= DESK_HEIGHT)); then
+        desk_click_close_box "$MV_WIZARD"
+    else
+        # Centred and larger than the screen, its title bar is off it: openbox's Alt+F4
+        # asks the active window to close as the close box does.
+        desk_poll 5 desk_is_active "$MV_WIZARD" || desk_fail "$name: the wizard does not get the focus"
+        desk_key alt+F4
+    fi
     desk_wait_exit "$DESK_APP_PID" 5 || desk_die "$name: the close box did not end the program"
     [ "$DESK_STATUS" = 0 ] || desk_fail "$name: status $DESK_STATUS after the close box"
     lines=$(grep -c . "$DESK_APP_LOG")
@@ -59,4 +66,19 @@ sc_case "QT_SCALE_FACTOR=-1, Xft.dpi 144" 468x320 QT_SCALE_FACTOR 144 QT_SCALE_F
 sc_case "QT_SCALE_FACTOR=2" 624x426 - - QT_SCALE_FACTOR=2
 sc_case "QT_SCREEN_SCALE_FACTORS=1.5" 468x320 - - "QT_SCREEN_SCALE_FACTORS=1.5"
 sc_case "Xft.dpi 72" 234x160 - 72
+# The edges: the ends of each range serve, silently; just outside them, the one line.
+while read -r size ignored xft variable; do
+    sc_case "${variable:-Xft.dpi $xft}" "$size" "$ignored" "$xft" ${variable:+"$variable"}
+done <<'CASES'
+78x53 - - QT_SCALE_FACTOR=0.25
+4992x3408 - - QT_SCALE_FACTOR=16
+312x213 QT_SCALE_FACTOR - QT_SCALE_FACTOR=0.249
+312x213 QT_SCALE_FACTOR - QT_SCALE_FACTOR=16.01
+4992x3408 - - QT_SCREEN_SCALE_FACTORS=16
+312x213 QT_SCREEN_SCALE_FACTORS - QT_SCREEN_SCALE_FACTORS=16.01
+78x53 - 24
+4992x3408 - 1536
+312x213 Xft.dpi 23.9
+312x213 Xft.dpi 1537
+CASES
 desk_finish scales

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -220,7 +221,14 @@ TEST(Errors, ReportedOnceInABoxTitledMorvalineAndTheProgramEndsWithFailure)
     b->Timer.Interval = 10;
     a->onTick = [] { rt::CInt(1e9); };
     log.clear();
+    ::testing::internal::CaptureStderr();
     session.advance(100);
+    // The program's lines alone: a Qt platform plugin may warn there too.
+    std::string said;
+    std::istringstream captured(::testing::internal::GetCapturedStderr());
+    for (std::string line; std::getline(captured, line);)
+        if (line.rfind("Morvaline", 0) == 0)
+            said += line + "\n";
     EXPECT_EQ(log, (std::vector<std::string> { "a tick" }));
     EXPECT_TRUE(session.ended());
     EXPECT_EQ(session.exitStatus(), 1);
@@ -229,6 +237,8 @@ TEST(Errors, ReportedOnceInABoxTitledMorvalineAndTheProgramEndsWithFailure)
     EXPECT_EQ(box.title, u"Morvaline");
     EXPECT_EQ(box.text, u"Erreur d'exécution '6' :\r\n\r\nDépassement de capacité");
     EXPECT_EQ(box.style, 16); // the critical icon
+    // A program started from a terminal or a launcher's log tells it there too, on one line.
+    EXPECT_EQ(said, "Morvaline: Erreur d'exécution '6' : Dépassement de capacité\n");
 }
 
 TEST(Errors, SubscriptAndInvalidCallAreRunTimeErrors)

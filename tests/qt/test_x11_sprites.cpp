@@ -14,15 +14,23 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
 using rt::detail::Rect;
 using rt::detail::SpriteState;
 
-struct NoEvents final : rt::detail::WindowEvents {
+// What the platform tells core of the pointer; nothing else matters here.
+struct PointerEvents final : rt::detail::WindowEvents {
+    struct Move {
+        double x, y;
+        bool entering;
+    };
+    std::vector<Move> moves;
+
     void activated() override { }
-    void mouseMoved(double, double, bool) override { }
+    void mouseMoved(double x, double y, bool entering) override { moves.push_back({ x, y, entering }); }
     void closeRequested() override { }
     void cancelPressed() override { }
     void frameChanged() override { }
@@ -180,9 +188,26 @@ private:
 
     xcb_connection_t* m_watcher = nullptr;
     xcb_window_t m_root = 0;
-    NoEvents m_events;
 
 protected:
+    // The pointer put at a place of the screen as a user leaves it, then still.
+    void warpPointer(int x, int y)
+    {
+        xcb_warp_pointer(m_watcher, XCB_NONE, m_root, 0, 0, 0, 0, int16_t(x), int16_t(y));
+        std::free(xcb_get_input_focus_reply(m_watcher, xcb_get_input_focus(m_watcher), nullptr));
+    }
+
+    // Runs Qt's loop, which hands the platform the server's events, until the sprite has
+    // told core of the pointer or the time is up.
+    bool pointerTold(std::chrono::milliseconds within)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + within;
+        while (m_events.moves.empty() && std::chrono::steady_clock::now() < deadline)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return !m_events.moves.empty();
+    }
+
+    PointerEvents m_events;
     std::unique_ptr<rt::qt::QtPlatform> m_platform;
     xcb_window_t m_window = 0;
 };
@@ -253,6 +278,35 @@ TEST_F(X11Sprites, NothingGoesOutBeforeThePlatformFlushes)
     m_platform->flush();
     EXPECT_TRUE(reached(seen, std::chrono::seconds(2)));
     EXPECT_EQ(seen.last, (Rect { 20, 0, 122, 104 }));
+}
+
+// A sprite that comes under a pointer that does not move (it drifts or lands there, or
+// shows there) is entered, with no motion: the sprite hears of it all the same.
+TEST_F(X11Sprites, ASpriteThatComesUnderAStillPointerIsEntered)
+{
+    struct Case {
+        const char* name;
+        SpriteState before, after;
+    };
+    const Case cases[] = {
+        { "moved under it", { { 0, 0, 122, 104 }, true, true }, { { 450, 350, 122, 104 }, true, true } },
+        { "shown under it", { { 450, 350, 122, 104 }, true, false }, { { 450, 350, 122, 104 }, true, true } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        create({ 0, 0, 122, 104 });
+        warpPointer(500, 400);
+        apply(c.before, c.before.shown);
+        QCoreApplication::processEvents();
+        m_events.moves.clear();
+        apply(c.after, true);
+        ASSERT_TRUE(pointerTold(std::chrono::seconds(2))) << "the sprite was not told of the pointer under it";
+        EXPECT_TRUE(m_events.moves.front().entering);
+        EXPECT_EQ(m_events.moves.front().x, 50);
+        EXPECT_EQ(m_events.moves.front().y, 50);
+        m_sprite.reset();
+        QCoreApplication::processEvents();
+    }
 }
 
 }
