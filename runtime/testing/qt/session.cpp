@@ -166,6 +166,11 @@ void Session::setClipboard(const String& text)
         QGuiApplication::clipboard()->setText(qt::toQt(text));
 }
 
+String Session::clipboard()
+{
+    return qt::fromQt(QGuiApplication::clipboard()->text());
+}
+
 void Session::click(CommandButton& button)
 {
     QWidget* target = widget(button);
