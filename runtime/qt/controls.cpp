@@ -82,7 +82,7 @@ public:
         QSignalBlocker quiet(area);
         // What the user may edit is kept as typed.
         if (m_locked)
-            showLines(area, shown);
+            showWhole(area, shown);
         else
             area->setPlainText(withNewlines(shown));
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-// A locked box's text with its long paragraphs cut into their screen lines, one block each.
+// A locked box's text, its long paragraphs shown whole.
 
 #include "runtime/variant.h"
 
@@ -10,15 +10,11 @@ class QPlainTextEdit;
 
 namespace rt::qt {
 
-// The user state of a text block that goes on from the block before: one screen line of
-// a long paragraph, which the box shows in pieces.
-constexpr int kContinuedLine = 1;
-
 // The layer's line breaks (CR LF) as the box's.
 QString withNewlines(const String& shown);
-// Shows the text in the box; a paragraph of more than a couple of thousand units is cut
-// into the lines that the box's font and width give it, each after the first marked
-// kContinuedLine.
-void showLines(QPlainTextEdit* area, const String& shown);
+// Shows the text in the box as it is, so that what the user selects and copies is the
+// text; a text with a run of more than a couple of hundred units with no blank wraps anywhere,
+// not at words.
+void showWhole(QPlainTextEdit* area, const String& shown);
 
 }

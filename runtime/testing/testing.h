@@ -153,6 +153,8 @@ public:
     Rect frame(Form& form); // the outer rectangle, frame included
     Rect geometry(Control& control); // within its window's client area
     String title(Form& form);
+    // The clipboard's text as the platform holds it, its line breaks the platform's own.
+    String clipboard();
     // Every show and hide of a top-level window since the session began.
     const std::vector<WindowChange>& windowChanges() const;
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 using test::summary;
 using test::utf8;
@@ -33,6 +34,21 @@ String repeat(const String& piece, size_t length)
         text += piece;
     text.resize(length);
     return text;
+}
+
+// A text's lines, whichever line break the platform writes (CR LF or LF).
+std::vector<String> linesOf(const String& text)
+{
+    std::vector<String> lines(1);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            continue;
+        if (text[i] == u'\n')
+            lines.emplace_back();
+        else
+            lines.back() += text[i];
+    }
+    return lines;
 }
 
 class Hostile : public testing::Test {
@@ -100,6 +116,32 @@ TEST_F(Hostile, AMegabyteNamePastedAtOnceIsShownWhole)
         stored, summarised);
     ASSERT_EQ(step(), 4);
     checkNameShown(name);
+}
+
+// Outcome: a long name, selected in the summary and copied as a user does (a click in the
+// message area, all of it selected with the keys, Ctrl+C), comes back from the clipboard
+// whole, with no line break the name never had.
+TEST_F(Hostile, ALongNameCopiedFromTheSummaryComesBackWhole)
+{
+    for (const String& name :
+        { repeat(u"x", 10000), repeat(u"Ana-Lou 🐧 éèà !", 10000), repeat(u"Rose-Marie de la Tour ", 40000) }) {
+        SCOPED_TRACE(name.size());
+        throughSummaryWithName(name);
+        const rt::Rect area = session.geometry(w->Text);
+        session.click(*w, area.x + area.width / 2, area.y + area.height / 2);
+        ASSERT_TRUE(session.focused(w->Text));
+        session.setClipboard({});
+        // Ctrl+Home, Ctrl+Shift+End: Windows' multi-line box takes no Ctrl+A.
+        session.press(*w, Key::Home, rt::testing::WithControl);
+        session.press(*w, Key::End, rt::testing::WithControl | rt::testing::WithShift);
+        session.press(*w, Key::C, rt::testing::WithControl);
+        const std::vector<String> copied = linesOf(session.clipboard());
+        const std::vector<String> expected = linesOf(summary(name, u"10", u"5"));
+        EXPECT_EQ(copied.size(), expected.size());
+        EXPECT_TRUE(copied == expected);
+        EXPECT_TRUE(session.shown(w->Text) == summary(name, u"10", u"5"));
+        session.click(w->Annuler); // "Non", back to the name
+    }
 }
 
 // Outcome: each name is stored and shown character for character, CR LF as a line break.

@@ -4,7 +4,6 @@
 
 #include "runtime/core/control_impl.h"
 #include "runtime/core/form_impl.h"
-#include "runtime/qt/long_lines.h"
 #include "runtime/qt/platform.h"
 #include "runtime/qt/text.h"
 #include "runtime/testing/qt/box_answerer.h"
@@ -166,6 +165,11 @@ void Session::setClipboard(const String& text)
         QGuiApplication::clipboard()->setText(qt::toQt(text));
 }
 
+String Session::clipboard()
+{
+    return qt::fromQt(QGuiApplication::clipboard()->text());
+}
+
 void Session::click(CommandButton& button)
 {
     QWidget* target = widget(button);
@@ -258,10 +262,10 @@ String Session::shown(Control& control)
         return qt::fromQt(line->text());
     if (auto* area = qobject_cast<QPlainTextEdit*>(target)) {
         // Block by block, character for character (toPlainText would turn no-break
-        // spaces into blanks); the screen lines of a long paragraph join up again.
+        // spaces into blanks).
         QString text;
         for (QTextBlock block = area->document()->begin(); block.isValid(); block = block.next()) {
-            if (block != area->document()->begin() && block.userState() != qt::kContinuedLine)
+            if (block != area->document()->begin())
                 text += QStringLiteral("\r\n");
             text += block.text();
         }

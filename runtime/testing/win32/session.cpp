@@ -164,6 +164,24 @@ void Session::setClipboard(const String& text)
     CloseClipboard();
 }
 
+String Session::clipboard()
+{
+    if (!OpenClipboard(nullptr))
+        return {};
+    String text;
+    if (HANDLE memory = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* data = static_cast<const wchar_t*>(GlobalLock(memory))) {
+            // The text ends at its NUL, within the block the clipboard holds.
+            const size_t room = GlobalSize(memory) / sizeof(wchar_t);
+            const size_t length = std::find(data, data + room, L'\0') - data;
+            text.assign(data, data + length);
+            GlobalUnlock(memory);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
 void Session::click(CommandButton& button)
 {
     HWND target = windowOf(button);
