@@ -58,7 +58,8 @@ gtest_discover_tests(test_hostile DISCOVERY_TIMEOUT 60
 unset(MORVALINE_TEST_PROPERTIES)
 
 # The Win32 pieces of the layer, with the program's resources linked in for the pictures.
-morvaline_windows_test(test_win32 win32/test_scheduler.cpp win32/test_picture.cpp win32/test_fonts.cpp)
+morvaline_windows_test(test_win32 win32/test_scheduler.cpp win32/test_picture.cpp win32/test_fonts.cpp
+  win32/test_screen.cpp)
 target_link_libraries(test_win32 PRIVATE morvaline_win32 GTest::gtest_main)
 target_compile_definitions(test_win32 PRIVATE "MORVALINE_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}\"")
 set(test_rci "${CMAKE_CURRENT_BINARY_DIR}/test-resources/morvaline_icon_image.rci")

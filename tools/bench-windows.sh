@@ -7,7 +7,9 @@
 # the same span: the CPU of the process, of Wine's server and of the X server, the
 # system calls of the process (every thread) and of the server per move, counted by
 # perf on the kernel's system-call tracepoint (strace would slow both threefold), and
-# the process's resident memory; last, the size of the program.
+# the process's resident memory; then both again, 2 + 5 sprites, over an X link that
+# holds every byte back MORVALINE_X_DELAY_MS (default 30, 0 for none) each way
+# (bench/x_relay.py), with the replies each waited for; last, the size of the program.
 #
 #   tools/bench-windows.sh [penguins loukoums seconds]   (default 50 50 20)
 set -euo pipefail
@@ -18,6 +20,9 @@ install_missing linux-perf
 source "$here/lib/desktop.sh"
 source "$here/lib/wine.sh"
 
+delay_ms=${MORVALINE_X_DELAY_MS:-30}
+# The relay reaches the X server over TCP.
+DESK_XVFB_ARGS=(-listen tcp)
 desk_start
 # The clean-up must run to its end: a kill of a process already gone is no error there.
 trap 'set +e; desk_cleanup' EXIT
@@ -71,6 +76,24 @@ measure() {
 
 measure morvaline "$windows_build/bench/morvaline_bench.exe"
 measure floor "$windows_build/bench/morvaline_floor.exe"
+# slow NAME EXE: the rates with the X connection through the delaying relay.
+slow() {
+    local n=${DISPLAY#:} relay
+    python3 "$here/../bench/x_relay.py" --display "$n" --listen $((n + 50)) --delay-ms "$delay_ms" --count \
+        >"$DESK_TMP/$1-relay.log" 2>&1 &
+    relay=$!
+    desk_poll 10 grep -q relaying "$DESK_TMP/$1-relay.log" || desk_die "the relay did not start"
+    echo "== $1, X link delayed by $delay_ms ms each way"
+    DISPLAY=localhost:$((n + 50)) wine "$2" 2 5 "$seconds" 2>&1 | grep -v measuring
+    kill "$relay"
+    wait "$relay" || true
+    echo "  replies waited for, the most: $(grep -E '^ +[0-9]+ ' "$DESK_TMP/$1-relay.log" | head -3 |
+        awk '{ s = s (NR > 1 ? ", " : "") $1 " " $2 } END { print s }')"
+}
+if ((delay_ms > 0)); then
+    slow morvaline "$windows_build/bench/morvaline_bench.exe"
+    slow floor "$windows_build/bench/morvaline_floor.exe"
+fi
 exe=$windows_build/app/morvaline.exe
 stripped=$DESK_TMP/morvaline-stripped.exe
 x86_64-w64-mingw32-strip -o "$stripped" "$exe"

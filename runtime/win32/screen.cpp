@@ -17,8 +17,19 @@ double systemScale()
 
 }
 
-PrimaryScreen::PrimaryScreen(int width, int height)
-    : m_width(width)
+ScreenSource ScreenSource::system()
+{
+    return {
+        [] {
+            return SIZE { GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN) };
+        },
+        [] { return int64_t(GetTickCount64()); },
+    };
+}
+
+PrimaryScreen::PrimaryScreen(int width, int height, ScreenSource source)
+    : m_source(std::move(source))
+    , m_width(width)
     , m_height(height)
     , m_scale(systemScale())
 {
@@ -26,16 +37,22 @@ PrimaryScreen::PrimaryScreen(int width, int height)
 
 detail::ScreenInfo PrimaryScreen::info()
 {
-    if (m_known)
+    const bool given = m_width > 0 && m_height > 0;
+    if (m_known && given)
+        return m_info;
+    const int64_t now = given ? 0 : m_source.milliseconds();
+    if (m_known && now - m_readAt < kMaxAge)
         return m_info;
     // The primary monitor, in logical pixels: 96 per inch at every scale.
     detail::ScreenInfo info;
-    if (m_width > 0 && m_height > 0) {
+    if (given) {
         info.width = m_width;
         info.height = m_height;
     } else {
-        info.width = toWholeLogical(GetSystemMetrics(SM_CXSCREEN));
-        info.height = toWholeLogical(GetSystemMetrics(SM_CYSCREEN));
+        const SIZE size = m_source.size();
+        info.width = toWholeLogical(size.cx);
+        info.height = toWholeLogical(size.cy);
+        m_readAt = now;
     }
     info.dpiX = 96;
     info.dpiY = 96;

@@ -8,16 +8,28 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <functional>
+
 namespace rt::win32 {
+
+// Where the monitor's size comes from: the system's metrics and its clock, or a test's.
+struct ScreenSource {
+    std::function<SIZE()> size; // device pixels
+    std::function<int64_t()> milliseconds;
+    static ScreenSource system();
+};
 
 class PrimaryScreen final {
 public:
     // A width and height in logical pixels, both given, stand in for the monitor's.
-    PrimaryScreen(int width, int height);
+    PrimaryScreen(int width, int height, ScreenSource source = ScreenSource::system());
 
-    // Read once and again after a change message: Wine makes three server round trips
-    // of each GetSystemMetrics of the screen's size, and every Screen read and pixel
-    // conversion of the rules asks for it.
+    // Read at most every kMaxAge and at once after a change message: Wine makes three
+    // server round trips of each GetSystemMetrics of the screen's size, and every Screen
+    // read and pixel conversion of the rules asks for it. The age bound is for Wine too,
+    // which follows a change of the X screen in its metrics but sends no WM_DISPLAYCHANGE.
+    static constexpr int64_t kMaxAge = 200; // ms
     detail::ScreenInfo info();
 
     // A system change message that a top-level window got (display, DPI, settings):
@@ -35,11 +47,13 @@ public:
     int toWholeLogical(int device) const { return detail::wholeLogicalPixels(device, m_scale); }
 
 private:
+    ScreenSource m_source;
     int m_width;
     int m_height;
     double m_scale = 1;
     detail::ScreenInfo m_info;
     bool m_known = false;
+    int64_t m_readAt = 0; // ms
     unsigned m_settingsGeneration = 1;
 };
 

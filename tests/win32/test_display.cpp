@@ -1,6 +1,6 @@
 // A display change while the program runs, as Windows tells it: every top-level window
-// gets WM_DISPLAYCHANGE with the new size. The layer reads the screen's size once and
-// again only then, so Screen and the loukoums' wrapping follow the new size.
+// gets WM_DISPLAYCHANGE with the new size. The layer reads the screen's size again at
+// once then, so Screen and the loukoums' wrapping follow the new size.
 
 #include "runtime/testing/testing.h"
 #include "sprites/fimage2.h"

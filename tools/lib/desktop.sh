@@ -18,7 +18,7 @@ DESK_WIDTH=1280
 DESK_HEIGHT=1024
 DESK_DEPTH=24
 DESK_DPI=
-DESK_XVFB_ARGS=() # more arguments for Xvfb: another screen, say
+DESK_XVFB_ARGS=() # more arguments for Xvfb, after the defaults: another screen, say, or -listen tcp
 DESK_WM=       # the window manager running, empty for none
 DESK_TMP=
 DESK_PIDS=()   # every process started here, ended in reverse order on exit
@@ -106,7 +106,7 @@ desk_start() {
 
     # -displayfd: the server takes the first free display number itself, so parallel
     # desktops never race for one.
-    Xvfb -displayfd 3 -screen 0 "${DESK_WIDTH}x${DESK_HEIGHT}x${DESK_DEPTH}" "${DESK_XVFB_ARGS[@]}" -nolisten tcp -noreset \
+    Xvfb -displayfd 3 -screen 0 "${DESK_WIDTH}x${DESK_HEIGHT}x${DESK_DEPTH}" -nolisten tcp -noreset "${DESK_XVFB_ARGS[@]}" \
         3>"$DESK_TMP/display" >"$DESK_TMP/xvfb.log" 2>&1 &
     DESK_PIDS+=($!)
     desk_poll 10 grep -q '[0-9]' "$DESK_TMP/display" ||
