@@ -86,5 +86,11 @@ int main(int argc, char** argv)
     std::printf("fuzz_wizard_memory: %zu inputs, %.0f runs; heap %zu KiB after the warm-up, %zu KiB at the end: "
                 "%.1f bytes kept a run (at most %.0f)\n",
         all.size(), runs, before / 1024, after / 1024, kept, kKeptPerRun);
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps its own heap, which the allocator's figures do not see.
+    std::printf("fuzz_wizard_memory: memory kept not checked under AddressSanitizer\n");
+    return 0;
+#else
     return kept <= kKeptPerRun ? 0 : 1;
+#endif
 }
