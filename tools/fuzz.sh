@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang into build-fuzz/ and runs each for the given
 # number of seconds (default 60), both at once on one core each, from a work corpus
-# seeded by fuzz/corpus/. Prints a summary per target; exits non-zero on any crash.
+# seeded by fuzz/corpus/. Prints a summary per target, its peak resident size among the
+# figures; exits non-zero on any crash.
 # Usage: tools/fuzz.sh [seconds]
 set -euo pipefail
 
@@ -49,7 +50,7 @@ done
 wait
 
 failed=0
-printf '%-13s %12s %8s %7s %7s %14s %8s\n' target executions exec/s cov ft corpus crashes
+printf '%-13s %12s %8s %7s %7s %14s %8s %8s\n' target executions exec/s cov ft corpus rss-MB crashes
 for target in "${targets[@]}"; do
   dir="$runs/$target"
   log="$dir/log"
@@ -59,8 +60,8 @@ for target in "${targets[@]}"; do
   ft="$(grep -o 'ft: [0-9]*' <<<"$progress" | cut -d' ' -f2)"
   corpus="$(grep -o 'corp: [0-9]*/[0-9]*[a-zA-Z]*' <<<"$progress" | cut -d' ' -f2)"
   crashes="$(find "$dir/artifacts" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)"
-  printf '%-13s %12s %8s %7s %7s %14s %8s\n' "$target" "$(stat number_of_executed_units)" \
-    "$(stat average_exec_per_sec)" "${cov:-?}" "${ft:-?}" "${corpus:-?}" "$crashes"
+  printf '%-13s %12s %8s %7s %7s %14s %8s %8s\n' "$target" "$(stat number_of_executed_units)" \
+    "$(stat average_exec_per_sec)" "${cov:-?}" "${ft:-?}" "${corpus:-?}" "$(stat peak_rss_mb)" "$crashes"
   if ((crashes > 0)) || [ "$(cat "$dir/status")" != 0 ]; then
     failed=1
     echo "  $target failed (status $(cat "$dir/status")); logs: $dir/log $dir/leaks.log" >&2

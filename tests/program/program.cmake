@@ -8,3 +8,9 @@ add_executable(soak_day ${CMAKE_CURRENT_LIST_DIR}/test_soak.cpp)
 target_link_libraries(soak_day PRIVATE morvaline_testing_main morvaline_wizard)
 target_include_directories(soak_day PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(soak_day PRIVATE MORVALINE_SOAK_HOURS=24)
+# The wizard fuzzer's own target run on its seeds and random inputs, many times in one
+# process: the heap must not grow with the runs.
+add_executable(fuzz_wizard_memory ${PROJECT_SOURCE_DIR}/fuzz/fuzz_wizard.cpp ${CMAKE_CURRENT_LIST_DIR}/fuzz_wizard_memory.cpp)
+target_link_libraries(fuzz_wizard_memory PRIVATE morvaline_runtime_testing morvaline_wizard)
+target_include_directories(fuzz_wizard_memory PRIVATE ${PROJECT_SOURCE_DIR})
+add_test(NAME fuzz_wizard_memory COMMAND fuzz_wizard_memory ${PROJECT_SOURCE_DIR}/fuzz/corpus/fuzz_wizard)

@@ -12,6 +12,7 @@
 #include "runtime/testing/qt/window_watcher.h"
 #include "runtime/testing/session.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
@@ -29,8 +30,32 @@ namespace rt::testing {
 
 using detail::Access;
 
+namespace {
+
+// The id Qt's accessibility cache would give the next interface: its ids are handed out
+// in order, so those of a session lie between its first and its last.
+QAccessible::Id nextAccessibleId()
+{
+    QWidget probe;
+    return QAccessible::uniqueId(QAccessible::queryAccessibleInterface(&probe));
+}
+
+// Qt makes an interface for a widget whenever it tells of a change, even with no
+// accessibility client, and drops it when the widget's destroyed signal reaches its
+// cache; some made while windows are torn down outlive their widget for good. A session
+// made and dropped over and over (a fuzzer's) would grow by them without end.
+void dropOrphanedInterfaces(QAccessible::Id from, QAccessible::Id to)
+{
+    for (QAccessible::Id id = from; id < to; ++id)
+        if (QAccessibleInterface* orphan = QAccessible::accessibleInterface(id); orphan && !orphan->object())
+            QAccessible::deleteAccessibleInterface(id);
+}
+
+}
+
 // The session's three jobs beside what every back end keeps.
 struct Session::State : SessionCore {
+    QAccessible::Id firstAccessibleId = nextAccessibleId();
     Input input { *this };
     BoxAnswerer answerer { *this, input };
     WindowWatcher watcher { *this };
@@ -58,6 +83,7 @@ Session::~Session()
     const bool ended = m_state->runtime->ended();
     m_state->runtime.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dropOrphanedInterfaces(m_state->firstAccessibleId, nextAccessibleId());
     // An end inside a box's loop told every loop to quit, the later ones too; only the
     // application's own loop forgets that, so that the next session's boxes wait.
     if (ended) {
