@@ -212,7 +212,7 @@ private:
             return true;
         case 5: {
             const bool back = m_in.byte() & 1;
-            session.press(w, back ? Key::BackTab : Key::Tab, back ? WithShift : 0);
+            session.press(w, back ? Key::BackTab : Key::Tab, back ? WithShift : NoModifier);
             return false;
         }
         case 6:
