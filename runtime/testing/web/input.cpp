@@ -1,0 +1,107 @@
+// Synthetic input in the page, through the face's script.
+
+#include "runtime/testing/web/input.h"
+
+#include "runtime/testing/web/page.h"
+
+namespace rt::testing {
+
+namespace {
+
+struct KeyName {
+    const char* key;
+    const char* code;
+    int keyCode;
+};
+
+KeyName nameOf(Key key)
+{
+    switch (key) {
+    case Key::Enter:
+        return { "Enter", "Enter", 13 };
+    case Key::KeypadEnter:
+        return { "Enter", "NumpadEnter", 13 };
+    case Key::Escape:
+        return { "Escape", "Escape", 27 };
+    case Key::Tab:
+    case Key::BackTab:
+        return { "Tab", "Tab", 9 };
+    case Key::Space:
+        return { " ", "Space", 32 };
+    case Key::Backspace:
+        return { "Backspace", "Backspace", 8 };
+    case Key::Delete:
+        return { "Delete", "Delete", 46 };
+    case Key::Insert:
+        return { "Insert", "Insert", 45 };
+    case Key::Left:
+        return { "ArrowLeft", "ArrowLeft", 37 };
+    case Key::Right:
+        return { "ArrowRight", "ArrowRight", 39 };
+    case Key::Home:
+        return { "Home", "Home", 36 };
+    case Key::End:
+        return { "End", "End", 35 };
+    default:
+        break;
+    }
+    static const char* const kLetters[] = { "a", "c", "k", "v", "x", "y", "z" };
+    static const char* const kCodes[] = { "KeyA", "KeyC", "KeyK", "KeyV", "KeyX", "KeyY", "KeyZ" };
+    const char letter = letterOf(key);
+    const char* const order = "ACKVXYZ";
+    for (int i = 0; order[i]; ++i)
+        if (order[i] == letter)
+            return { kLetters[i], kCodes[i], letter };
+    return { "Unidentified", "", 0 };
+}
+
+}
+
+Input::Input(SessionCore& session)
+    : m_session(session)
+{
+}
+
+void Input::key(Key key, unsigned modifiers)
+{
+    const KeyName name = nameOf(key);
+    const bool shift = key == Key::BackTab || (modifiers & WithShift);
+    mvt_press(queued(), name.key, name.code, name.keyCode, shift, (modifiers & WithControl) ? 1 : 0);
+}
+
+void Input::character(const String& typed)
+{
+    mvt_character(queued(), typed.data(), int(typed.size()));
+}
+
+void Input::commit(const String& text)
+{
+    mvt_commit(queued(), text.data(), int(text.size()));
+}
+
+void Input::focus(int control)
+{
+    mvt_focus(queued(), control);
+}
+
+void Input::focusWindow(int window)
+{
+    mvt_focus_window(queued(), window);
+}
+
+void Input::clickAt(double x, double y, Button button, bool twice)
+{
+    mvt_click(queued(), x, y, button == Button::Left ? 0 : 2, twice ? 1 : 0);
+}
+
+void Input::pointTo(double x, double y)
+{
+    mvt_pointer_to(queued(), x, y);
+}
+
+void Input::close(int window)
+{
+    mvt_close(queued(), window);
+}
+
+}
