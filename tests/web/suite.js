@@ -9,7 +9,8 @@ const { launch } = require('./browser.js');
 async function main()
 {
     const [file, ...args] = process.argv.slice(2);
-    const browser = await launch();
+    // The screen of the behaviour tests, as the desktops' faces give it.
+    const browser = await launch({ width: 1280, height: 1024 });
     let status = 1;
     try {
         const page = await browser.newPage();

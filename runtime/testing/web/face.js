@@ -305,7 +305,12 @@ mergeInto(LibraryManager.library, {
             return 0;
         var r = e.getBoundingClientRect();
         var x = r.left, y = r.top;
-        if (origin) {
+        if (origin && e.getClientRects().length === 0) {
+            // Not drawn (hidden): the place and size it is given.
+            x = parseFloat(e.style.left);
+            y = parseFloat(e.style.top);
+            r = { width: parseFloat(e.style.width), height: parseFloat(e.style.height) };
+        } else if (origin) {
             var o = origin.getBoundingClientRect();
             x -= o.left + origin.clientLeft;
             y -= o.top + origin.clientTop;
@@ -358,11 +363,12 @@ mergeInto(LibraryManager.library, {
         }
         return 1;
     },
-    // The OK button of the box on top, pressed.
+    // The box on top accepted, as a desktop's test face accepts a box: with no press
+    // that a bounce could follow.
     mvt_box_accept__deps: ['$MVT'],
     mvt_box_accept: function () {
         var box = MV.boxes[MV.boxes.length - 1];
         if (box)
-            MVT.pointer(box.ok, 0, 0, 0, 1);
+            MVBoxes.closeBox(box, 0, 0, 0);
     },
 });

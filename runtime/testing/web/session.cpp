@@ -155,7 +155,7 @@ void Session::click(Form& form, int x, int y, Button button)
     const Rect client = rectOf(0, windowId(form));
     if (client.width <= 0)
         return;
-    m_state->input.clickAt(client.x + x + 0.5, client.y + y + 0.5, button, false);
+    m_state->input.clickAt(client.x + x, client.y + y, button, false);
 }
 
 void Session::doubleClick(Form& form, int x, int y)
@@ -163,7 +163,7 @@ void Session::doubleClick(Form& form, int x, int y)
     const Rect client = rectOf(0, windowId(form));
     if (client.width <= 0)
         return;
-    m_state->input.clickAt(client.x + x + 0.5, client.y + y + 0.5, Button::Left, true);
+    m_state->input.clickAt(client.x + x, client.y + y, Button::Left, true);
 }
 
 void Session::doubleClick(Label& label)
@@ -190,7 +190,7 @@ void Session::pointTo(Form& form, int x, int y)
             static_cast<detail::WindowEvents&>(Access::impl(form)).mouseMoved(x, y, true);
         return;
     }
-    m_state->input.pointTo(client.x + x + 0.5, client.y + y + 0.5);
+    m_state->input.pointTo(client.x + x, client.y + y);
 }
 
 void Session::mapFromOutside(Form& form)
