@@ -30,10 +30,9 @@ function(morvaline_web_test name source)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS web)
 endfunction()
 
-# Not the close of a borderless window without a task-bar button: the page draws it no
-# close box and no button, so nothing in the page can close it. Not yet the activation
-# between two windows: the focus the face moves into the other window reaches no
-# activation of the layer, which is still to be found.
+# Not those that close or activate the probe window: borderless and without a task-bar
+# button, it is a picture window on the page (as the sprites are), which has no close box
+# and no button to close it by, and which the page never activates.
 morvaline_web_test(test_layer_on_real_backend layer/test_layer_on_real_backend.cpp
   FILTER "-LoadedForms.UnloadingAWindowStopsItsTimer:LoadedForms.ClosingTheLastLoadedWindowEndsTheProgram:Activation.OnlyAChangeBetweenTheProgramsOwnWindowsCounts")
 foreach(name test_wizard test_sprites test_stop test_launch test_races)
