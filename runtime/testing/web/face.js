@@ -34,8 +34,10 @@ mergeInto(LibraryManager.library, {
         defaultAction: function (e, key, ctrl, shift) {
             if (!e)
                 return;
-            if (e.tagName === 'BUTTON' && (key === 'Enter' || key === ' ')) {
-                e.click();
+            // A button clicks on Enter at once, on Space when it is released (press).
+            if (e.tagName === 'BUTTON') {
+                if (key === 'Enter')
+                    e.click();
                 return;
             }
             if (!(e.tagName === 'INPUT' || e.tagName === 'TEXTAREA'))
@@ -73,14 +75,14 @@ mergeInto(LibraryManager.library, {
                 MVT.edit(e, '', s, t, key === 'Backspace' ? 'deleteContentBackward' : 'deleteContentForward');
             } else if (key === 'Enter' && e.tagName === 'TEXTAREA' && MVT.editable(e)) {
                 MVT.edit(e, '\n', s, t, 'insertLineBreak');
-            } else if (key.length <= 2 && key !== ' ' || key === ' ') {
+            } else if (key.length <= 2) {
                 if (MVT.editable(e) && (e.tagName === 'TEXTAREA' || e.value.length < e.maxLength || e.maxLength < 0))
                     MVT.edit(e, key, s, t, 'insertText');
             }
         },
         press: function (key, code, keyCode, shift, ctrl) {
             var down = MVT.key('keydown', key, code, keyCode, shift, ctrl);
-            MVT.defaultAction(down, key === ' ' ? null : key, ctrl, shift);
+            MVT.defaultAction(down, key, ctrl, shift);
             var up = MVT.key('keyup', key, code, keyCode, shift, ctrl);
             if (key === ' ' && up && up.tagName === 'BUTTON')
                 up.click();
@@ -217,13 +219,12 @@ mergeInto(LibraryManager.library, {
         var c = MV.controls[control];
         if (!c)
             return 0;
+        // A button at its centre; a label or a box near its top-left corner, where its
+        // text begins.
         var r = c.element.getBoundingClientRect();
-        HEAPF64[xy >> 3] = r.left + Math.min(2, r.width / 2);
-        HEAPF64[(xy >> 3) + 1] = r.top + Math.min(2, r.height / 2);
-        if (c.kind === 0) {
-            HEAPF64[xy >> 3] = r.left + r.width / 2;
-            HEAPF64[(xy >> 3) + 1] = r.top + r.height / 2;
-        }
+        var button = c.kind === 0;
+        HEAPF64[xy >> 3] = r.left + (button ? r.width / 2 : Math.min(2, r.width / 2));
+        HEAPF64[(xy >> 3) + 1] = r.top + (button ? r.height / 2 : Math.min(2, r.height / 2));
         return r.width > 0 ? 1 : 0;
     },
     mvt_pointer_to__deps: ['$MVT'],

@@ -4,13 +4,15 @@
 
 #include "runtime/testing/web/page.h"
 
+#include <string>
+
 namespace rt::testing {
 
 namespace {
 
 struct KeyName {
-    const char* key;
-    const char* code;
+    std::string key;
+    std::string code;
     int keyCode;
 };
 
@@ -45,14 +47,9 @@ KeyName nameOf(Key key)
     default:
         break;
     }
-    static const char* const kLetters[] = { "a", "c", "k", "v", "x", "y", "z" };
-    static const char* const kCodes[] = { "KeyA", "KeyC", "KeyK", "KeyV", "KeyX", "KeyY", "KeyZ" };
+    // A letter: its key is the small letter, its code and key code the capital's.
     const char letter = letterOf(key);
-    const char* const order = "ACKVXYZ";
-    for (int i = 0; order[i]; ++i)
-        if (order[i] == letter)
-            return { kLetters[i], kCodes[i], letter };
-    return { "Unidentified", "", 0 };
+    return { std::string(1, char(letter - 'A' + 'a')), std::string("Key") + letter, letter };
 }
 
 }
@@ -66,7 +63,7 @@ void Input::key(Key key, unsigned modifiers)
 {
     const KeyName name = nameOf(key);
     const bool shift = key == Key::BackTab || (modifiers & WithShift);
-    mvt_press(queued(), name.key, name.code, name.keyCode, shift, (modifiers & WithControl) ? 1 : 0);
+    mvt_press(queued(), name.key.c_str(), name.code.c_str(), name.keyCode, shift, (modifiers & WithControl) ? 1 : 0);
 }
 
 void Input::character(const String& typed)
