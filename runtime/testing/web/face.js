@@ -256,7 +256,7 @@ mergeInto(LibraryManager.library, {
             }
         });
     },
-    // What the page shows of an element: 0 text, 1 shown, 2 enabled, 3 focused.
+    // What the page shows of a control: 1 shown, 2 enabled, 3 focused.
     mvt_control_state__deps: ['$MVT'],
     mvt_control_state: function (control, what) {
         var c = MV.controls[control];

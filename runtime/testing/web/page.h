@@ -22,6 +22,7 @@ void mvt_click(int queued, double x, double y, int button, int twice);
 int mvt_control_centre(int control, double* xy);
 void mvt_pointer_to(int queued, double x, double y);
 void mvt_close(int queued, int window);
+// what: 1 shown, 2 enabled, 3 focused.
 int mvt_control_state(int control, int what);
 // kind 0 a control's text, 1 a window's title; the result is freed with free().
 char16_t* mvt_shown_text(int kind, int id, int* length);
