@@ -39,6 +39,7 @@ endfunction()
 morvaline_refuse_includes("${morvaline_qt_headers}|${morvaline_win32_headers}|${morvaline_web_headers}"
   runtime/core runtime/testing runtime/forms.h runtime/property.h runtime/variant.h runtime/error.h
   runtime/host.h wizard sprites stop app/main.cpp
-  EXCEPT runtime/testing/qt runtime/testing/win32)
+  EXCEPT runtime/testing/qt runtime/testing/win32 runtime/testing/web)
 morvaline_refuse_includes("${morvaline_win32_headers}|${morvaline_web_headers}" runtime/testing/qt)
 morvaline_refuse_includes("${morvaline_qt_headers}|${morvaline_web_headers}" runtime/testing/win32)
+morvaline_refuse_includes("${morvaline_qt_headers}|${morvaline_win32_headers}" runtime/testing/web)

@@ -1,6 +1,6 @@
 // The launch and the sprites in the page: N + M windows, their first ticks on time, a
 // penguin's jump on touch, a loukoum's wrap, a resized viewport, the stop window's
-// double-click and its task-bar close, and the same on a touch device.
+// double-click and its task-bar close, the same on a touch device, and no burst after a freeze.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -137,4 +137,39 @@ test('on a touch device the wizard plays with taps and a double tap on the stop 
     await face.sleep(120);
     await page.touchscreen.tap(20, 8);
     assert.equal(await face.ended(page), true);
+});
+
+test('after the page was frozen, as a hidden tab, each sprite moves once and goes on at its rate: no burst', async () => {
+    const page = await started({}, { penguins: '0', loukoums: '3' });
+    await oui(page);
+    await face.sleep(300);
+    await page.evaluate(() => {
+        window.mvMoves = {};
+        new MutationObserver((records) => {
+            const now = performance.now();
+            for (const record of records)
+                (window.mvMoves[record.target.dataset.id] ??= []).push(now);
+        }).observe(document.getElementById('mv-screen'), { attributes: true, attributeFilter: ['style'], subtree: true });
+        window.mvFrozen = performance.now();
+    });
+    const cdp = await page.createCDPSession();
+    await cdp.send('Page.setWebLifecycleState', { state: 'frozen' });
+    await face.sleep(1000);
+    await cdp.send('Page.setWebLifecycleState', { state: 'active' });
+    await face.sleep(400);
+    const { moves, frozen } = await page.evaluate(() => ({ moves: window.mvMoves, frozen: window.mvFrozen }));
+    const ids = (await loukoums(page)).map((w) => w.id);
+    const intervals = [20, 30, 40];
+    const kSpan = 100;
+    for (let i = 0; i < ids.length; ++i) {
+        const times = moves[ids[i]] ?? [];
+        // The first move after a gap of most of the freeze is the page's return.
+        const back = times.findIndex((t, k) => t - (k > 0 ? times[k - 1] : frozen) > 500);
+        assert.ok(back >= 0, `loukoum ${i}: no pause in its moves ${JSON.stringify(times.map((t) => Math.round(t - frozen)))}`);
+        const burst = times.filter((t) => t >= times[back] && t < times[back] + kSpan).length;
+        // The late move, then one at each point of its grid, the first of which may come at once.
+        assert.ok(burst <= Math.ceil(kSpan / intervals[i]) + 1,
+            `loukoum ${i} (every ${intervals[i]} ms) moved ${burst} times in the ${kSpan} ms after the return`);
+        assert.ok(times.length - back >= 400 / intervals[i] / 2, `loukoum ${i} stopped after the return`);
+    }
 });

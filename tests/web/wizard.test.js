@@ -98,6 +98,12 @@ test('Annuler and Escape show the Information box over the wizard; Enter closes 
     const page = await open(browser);
     await page.keyboard.press('Enter');
     await page.keyboard.type('Al');
+    // A smaller viewport leaves the wizard where it was, off the page's centre, so a box
+    // centred on the page would show it.
+    await page.setViewport({ width: 900, height: 640 });
+    const [owner] = (await face.windows(page)).filter((x) => x.kind === 'dialog');
+    assert.ok(Math.abs(owner.x + owner.width / 2 - 450) > 100 && Math.abs(owner.y + owner.height / 2 - 320) > 50,
+        `the wizard is still centred on the page: ${JSON.stringify(owner)}`);
     for (const how of ['click', 'Escape']) {
         if (how === 'click')
             await face.click(page, 'Annuler');
