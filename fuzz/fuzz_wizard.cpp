@@ -18,6 +18,7 @@
 
 using rt::String;
 using rt::testing::Key;
+using rt::testing::NoModifier;
 using rt::testing::WithControl;
 using rt::testing::WithShift;
 
