@@ -43,7 +43,8 @@ mergeInto(LibraryManager.library, {
             if (!(e.tagName === 'INPUT' || e.tagName === 'TEXTAREA'))
                 return;
             var s = e.selectionStart, t = e.selectionEnd, n = e.value.length;
-            if (ctrl) {
+            // Control with Home or End goes to the text's ends, as Home and End do here.
+            if (ctrl && key !== 'Home' && key !== 'End') {
                 if (key === 'a')
                     e.setSelectionRange(0, n);
                 else if (key === 'c' && t > s)
@@ -273,7 +274,9 @@ mergeInto(LibraryManager.library, {
     mvt_shown_text__deps: ['$MVT', 'malloc'],
     mvt_shown_text: function (kind, id, lengthOut) {
         var value = '';
-        if (kind === 0) {
+        if (kind === 2) {
+            value = MVT.clipboard;
+        } else if (kind === 0) {
             var c = MV.controls[id];
             if (c)
                 value = c.kind === 1 ? c.element.value.replace(/\r?\n/g, '\r\n') : c.element.textContent;

@@ -24,7 +24,8 @@ void mvt_pointer_to(int queued, double x, double y);
 void mvt_close(int queued, int window);
 // what: 1 shown, 2 enabled, 3 focused.
 int mvt_control_state(int control, int what);
-// kind 0 a control's text, 1 a window's title; the result is freed with free().
+// kind 0 a control's text, 1 a window's title, 2 the clipboard's text (id unused); the
+// result is freed with free().
 char16_t* mvt_shown_text(int kind, int id, int* length);
 // kind 0 a window's client area, 1 its frame, 2 a control in its window.
 int mvt_rect(int kind, int id, int* rect);

@@ -143,6 +143,15 @@ void Session::setClipboard(const String& text)
     mvt_set_clipboard(text.data(), int(text.size()));
 }
 
+String Session::clipboard()
+{
+    int length = 0;
+    char16_t* text = mvt_shown_text(2, 0, &length);
+    String result(text, size_t(length));
+    std::free(text);
+    return result;
+}
+
 void Session::click(CommandButton& button)
 {
     double at[2] = {};
