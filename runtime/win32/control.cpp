@@ -6,11 +6,33 @@
 #include "runtime/win32/screen.h"
 #include "runtime/win32/strings.h"
 
+#include <commctrl.h>
+
 namespace rt::win32 {
 
 using detail::ControlEvents;
 using detail::ControlKind;
 using detail::ControlTraits;
+
+namespace {
+
+// A multi-line edit keeps Escape for itself and posts WM_CLOSE to its dialog with it: left
+// to the dialog manager, Escape is the dialog's cancel, as from every other control.
+LRESULT CALLBACK multiLineEditKeys(HWND hwnd, UINT message, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR)
+{
+    if (message == WM_GETDLGCODE) {
+        LRESULT code = DefSubclassProc(hwnd, message, wp, lp);
+        const auto* msg = reinterpret_cast<const MSG*>(lp);
+        if (msg && (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) && msg->wParam == VK_ESCAPE)
+            code &= ~LRESULT(DLGC_WANTMESSAGE);
+        return code;
+    }
+    if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(hwnd, &multiLineEditKeys, 0);
+    return DefSubclassProc(hwnd, message, wp, lp);
+}
+
+}
 
 std::unique_ptr<Win32Control> Win32Control::create(ControlParent& window, const PrimaryScreen& screen,
     Resources& resources, int id, const ControlTraits& traits, ControlEvents& events)
@@ -43,6 +65,8 @@ std::unique_ptr<Win32Control> Win32Control::create(ControlParent& window, const 
     SendMessageW(hwnd, WM_SETFONT, WPARAM(resources.font(traits.fontName, traits.fontSize)), FALSE);
     if (traits.kind == ControlKind::TextBox)
         SendMessageW(hwnd, EM_SETLIMITTEXT, 0, 0); // no length limit
+    if (traits.kind == ControlKind::TextBox && traits.multiLine && window.isDialog())
+        SetWindowSubclass(hwnd, &multiLineEditKeys, 0, 0);
     auto control = std::make_unique<Win32Control>(window, hwnd, id, traits.kind, events);
     control->setText(traits.text);
     if (traits.kind == ControlKind::CommandButton && traits.isDefault && window.isDialog())

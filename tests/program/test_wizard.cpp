@@ -419,6 +419,32 @@ TEST_F(Wizard, CancelBeforeTheSummaryOnlyShowsTheInformationBox)
     }
 }
 
+// Escape is "Annuler" wherever the focus is, the read-only message area included.
+TEST_F(Wizard, EscapeInTheMessageAreaCancelsAsInTheNameBox)
+{
+    press(Key::Enter); // step 1: the name box is shown and focused
+    type(u"Ana");
+    const String before = message();
+    const Rect area = session.geometry(w->Text);
+    rt::Control* const focuses[] = { &w->TextSaisie, &w->Text };
+    for (rt::Control* focus : focuses) {
+        if (focus == &w->Text)
+            session.click(*w, area.x + area.width / 2, area.y + area.height / 2);
+        ASSERT_TRUE(session.focused(*focus));
+        const int messagesBefore = int(session.messages().size());
+        press(Key::Escape);
+        ASSERT_EQ(int(session.messages().size()), messagesBefore + 1);
+        const auto& box = session.messages().back();
+        EXPECT_EQ(box.title, u"Information");
+        EXPECT_EQ(box.text, u"Desole, l'annulation n'a pas encore été implémenté.");
+        EXPECT_FALSE(session.ended());
+        EXPECT_TRUE(session.hasWindow(*w));
+        EXPECT_EQ(step(), 1);
+        EXPECT_EQ(message(), before);
+        EXPECT_EQ(session.shown(w->TextSaisie), u"Ana");
+    }
+}
+
 TEST(WizardClose, ClosingTheWindowEndsTheProgramAtAnyStepBeforeTheLaunch)
 {
     for (int target = 0; target <= 4; ++target) {
