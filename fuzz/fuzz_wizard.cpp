@@ -371,11 +371,16 @@ private:
 
 }
 
+// The back end lives for the whole run, never destroyed: Qt is not to be torn down at exit.
+// Held where the leak checker sees it, which a function's static that nothing reads is
+// not once the compiler drops the store.
+rt::testing::BackEnd* fuzzBackEnd = nullptr;
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    // Lives for the whole run; warnings about events no control took are expected here.
-    static auto* backEnd = new rt::testing::BackEnd(*argc, *argv, true);
-    (void)backEnd;
+    // Warnings about events no control took are expected here.
+    if (!fuzzBackEnd)
+        fuzzBackEnd = new rt::testing::BackEnd(*argc, *argv, true);
     return 0;
 }
 
