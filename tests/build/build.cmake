@@ -31,6 +31,6 @@ endif()
 # naming it.
 add_test(NAME format COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/check-format.sh")
 add_test(NAME format_drift_named
-  COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/check-format.sh" "${CMAKE_CURRENT_LIST_DIR}/format_drift/drifted.cpp")
+  COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/check-format.sh" "${CMAKE_CURRENT_LIST_DIR}/format_drift/drifted.cpp.in")
 set_tests_properties(format_drift_named PROPERTIES
-  PASS_REGULAR_EXPRESSION "format_drift/drifted.cpp:2:[0-9]+: error: code should be clang-formatted.*drift from .clang-format")
+  PASS_REGULAR_EXPRESSION "format_drift/drifted.cpp.in:3:[0-9]+: error: code should be clang-formatted.*drift from .clang-format")

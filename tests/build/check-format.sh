@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Fails when a C++ file drifts from .clang-format: with no file named, every tracked one
 # (every one of the source folders, outside a git checkout).
-# The drifted fixture that shows the check failing is left out of the tree's run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 cd "$root"
@@ -9,10 +8,9 @@ format="${CLANG_FORMAT:-clang-format}"
 if (($#)); then
   files=("$@")
 elif [ -e .git ]; then
-  mapfile -t files < <(git ls-files -- '*.cpp' '*.h' ':!:tests/build/format_drift/*')
+  mapfile -t files < <(git ls-files -- '*.cpp' '*.h')
 else
-  mapfile -t files < <(find app bench fuzz runtime sprites stop tests tools wizard \( -name '*.cpp' -o -name '*.h' \) \
-    -not -path 'tests/build/format_drift/*' | sort)
+  mapfile -t files < <(find app bench fuzz runtime sprites stop tests tools wizard \( -name '*.cpp' -o -name '*.h' \) | sort)
 fi
 ((${#files[@]})) || { echo "check-format: no C++ file found" >&2; exit 2; }
 if "$format" --style=file --dry-run -Werror "${files[@]}"; then
