@@ -1,6 +1,7 @@
 # Fails the configuration when a file of the rules or of the program includes a platform
 # header: those belong to the back ends alone. The test face's back-end parts may each
-# include their own platform's headers, not the other's.
+# include their own platform's headers, not the other's. In the Qt back end, only the
+# x11 and sway files speak to the X server itself.
 set(morvaline_qt_headers "Q|qt|xcb/|X11/")
 set(morvaline_win32_headers "windows\\.h|winuser\\.h|commctrl\\.h")
 set(morvaline_web_headers "emscripten")
@@ -43,3 +44,8 @@ morvaline_refuse_includes("${morvaline_qt_headers}|${morvaline_win32_headers}|${
 morvaline_refuse_includes("${morvaline_win32_headers}|${morvaline_web_headers}" runtime/testing/qt)
 morvaline_refuse_includes("${morvaline_qt_headers}|${morvaline_web_headers}" runtime/testing/win32)
 morvaline_refuse_includes("${morvaline_qt_headers}|${morvaline_win32_headers}" runtime/testing/web)
+
+file(GLOB morvaline_qt_files RELATIVE ${PROJECT_SOURCE_DIR}
+  ${PROJECT_SOURCE_DIR}/runtime/qt/*.h ${PROJECT_SOURCE_DIR}/runtime/qt/*.cpp)
+list(FILTER morvaline_qt_files EXCLUDE REGEX "^runtime/qt/(x11|sway)[^/]*$")
+morvaline_refuse_includes("xcb/|X11/" ${morvaline_qt_files})

@@ -3,20 +3,16 @@
 #include "runtime/qt/startup.h"
 
 #include "runtime/qt/platform.h"
-#include "runtime/qt/x11.h"
+#include "runtime/qt/x11_startup.h"
 
 #include <QApplication>
 
-#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace rt::qt {
 
@@ -31,21 +27,6 @@ namespace {
 int g_argc = 1;
 char g_name[] = "morvaline";
 char* g_argv[] = { g_name, nullptr };
-
-// Whether the screen's default visual has true colours, not a palette: Qt's widgets
-// paint nothing right on a palette.
-bool trueColour(xcb_connection_t* x, int number)
-{
-    const xcb_screen_t* screen = nthScreen(x, number);
-    if (!screen)
-        return false;
-    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem; xcb_depth_next(&depths))
-        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals))
-            if (visuals.data->visual_id == screen->root_visual)
-                return visuals.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR
-                    || visuals.data->_class == XCB_VISUAL_CLASS_DIRECT_COLOR;
-    return false;
-}
 
 // A launcher may start the program with a standard stream closed: the X connection would
 // then take its number, and a warning written to the stream would go into the protocol.
@@ -80,7 +61,7 @@ void ignoreScale(const char* what, const char* range = "a number from 0.25 to 16
 // Qt's own forms: QT_SCALE_FACTOR a number; QT_SCREEN_SCALE_FACTORS one for each screen,
 // in order or as NAME=FACTOR, separated by ';'; Xft.dpi in the root's resources, read
 // as a number of dots per inch against 96.
-void dropUnusableScales(xcb_connection_t* x, int number)
+void dropUnusableScales(const QByteArray& resources)
 {
     if (const QByteArray factor = qgetenv("QT_SCALE_FACTOR"); !factor.isEmpty() && !usableScale(factor)) {
         ignoreScale("QT_SCALE_FACTOR");
@@ -98,16 +79,6 @@ void dropUnusableScales(xcb_connection_t* x, int number)
             qunsetenv("QT_SCREEN_SCALE_FACTORS");
         }
     }
-    const xcb_screen_t* screen = nthScreen(x, number);
-    if (!screen)
-        return;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        x, xcb_get_property(x, 0, screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 20), nullptr);
-    QByteArray resources;
-    if (reply && reply->format == 8)
-        resources
-            = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
-    std::free(reply);
     for (const QByteArray& line : resources.split('\n')) {
         if (!line.startsWith("Xft.dpi:"))
             continue;
@@ -134,64 +105,23 @@ bool choosePlatform()
             stderr);
         return false;
     }
-    int number = 0;
-    xcb_connection_t* probe = xcb_connect(display.constData(), &number);
-    const bool opened = !xcb_connection_has_error(probe);
-    const bool colours = opened && trueColour(probe, number);
-    if (colours)
-        dropUnusableScales(probe, number);
-    xcb_disconnect(probe);
-    if (!opened) {
+    const DisplayProbe probe = probeDisplay(display);
+    if (probe.trueColour)
+        dropUnusableScales(probe.resources);
+    if (!probe.opened) {
         std::fprintf(stderr,
             "Morvaline needs an X display, and the one DISPLAY names (%s) cannot be opened; "
             "a Wayland session needs XWayland for it.\n",
             display.constData());
         return false;
     }
-    if (!colours) {
+    if (!probe.trueColour) {
         std::fprintf(stderr, "Morvaline needs a true-colour display, and the screen of %s has a colour palette.\n",
             display.constData());
         return false;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
     return true;
-}
-
-// A lost X display ends the program with one line on standard error, whichever of Qt
-// and Xlib notices first; what either would add afterwards is dropped.
-xcb_connection_t* g_connection = nullptr;
-std::atomic<bool> g_lostReported = false;
-QtMessageHandler g_qtHandler = nullptr;
-
-void reportLostDisplay()
-{
-    if (!g_lostReported.exchange(true))
-        std::fputs("Morvaline: the connection to the X display was lost.\n", stderr);
-}
-
-void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (g_connection && xcb_connection_has_error(g_connection)) {
-        reportLostDisplay();
-        return;
-    }
-    if (g_qtHandler)
-        g_qtHandler(type, context, message);
-}
-
-int onXlibIoError(Display*)
-{
-    reportLostDisplay();
-    _exit(1);
-}
-
-void watchDisplay()
-{
-    g_connection = connection();
-    if (!g_connection)
-        return;
-    g_qtHandler = qInstallMessageHandler(onQtMessage);
-    XSetIOErrorHandler(onXlibIoError);
 }
 
 }
