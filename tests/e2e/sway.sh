@@ -7,7 +7,8 @@
 # a black desktop without a bar): the wizard's frame is centred on the screen within 1 px,
 # a frame round the client area, and the program reads that frame as the wizard's Left,
 # Top, Width and Height; the wizard is the active window and takes Return to its next
-# step. The program runs with a probe that prints those four. sway refuses to run as root: as root it runs as nobody. Skipped (77) where
+# step; after the launch the stop window stands at the screen's top-left corner, placed
+# through the socket, and the sprites are drawn where the program put them. The program runs with a probe that prints those four. sway refuses to run as root: as root it runs as nobody. Skipped (77) where
 # sway cannot start.
 # Usage: sway.sh path/to/morvaline_frame_probe
 set -u
@@ -101,5 +102,51 @@ sw_next() {
         (($(desk_pixels_differ "$DESK_TMP/step-1.png" "$DESK_TMP/step-2.png") > 30))
 }
 desk_poll 5 sw_next || desk_fail "the wizard does not take Return"
+desk_alive "$DESK_APP_PID" || desk_die "the program ended: $(tail -n 3 "$DESK_APP_LOG")"
+
+# On to the launch, each key once the message area shows the step before (the probe's
+# "text: " lines).
+sw_texts() { grep -c '^text: ' "$DESK_APP_LOG"; }
+sw_texts_past() { (($(sw_texts) > $1)); }
+DISPLAY=$host desk_type Ana
+for step in penguins loukoums summary; do
+    seen=$(sw_texts)
+    DISPLAY=$host desk_key Return
+    desk_poll 5 sw_texts_past "$seen" || desk_die "the wizard does not show the $step step"
+done
+DISPLAY=$host desk_key Return
+MV_STOP=$(desk_wait_window "Stop !" 5) || desk_die "no window titled \"Stop !\" within 5 s of \"Oui\""
+
+# The stop window at the screen's top-left corner, as X and the compositor show it (sway
+# makes it at least 75 x 50).
+sw_stop_cornered() { [ "$(desk_geometry "$MV_STOP" | cut -d' ' -f1,2,5)" = "0 0 IsViewable" ]; }
+desk_poll 3 sw_stop_cornered || desk_fail "the stop window is at $(desk_geometry "$MV_STOP"), expected 0,0"
+read -r _ _ sw sh _ <<<"$(desk_geometry "$MV_STOP")"
+# sw_shown X Y W H: what the screen shows there is a window, none of it the black desktop.
+sw_shown() {
+    [ "$(convert "$DESK_TMP/screen.png" -crop "$3x$4+$1+$2" +repage -fill white +opaque black \
+        -format '%[fx:mean]' info:)" = 1 ]
+}
+DISPLAY=$host desk_shot "$DESK_TMP/screen.png"
+sw_shown 0 0 "$sw" "$sh" || desk_fail "the screen shows no ${sw}x${sh} window at its top-left corner"
+
+# The sprites where the program put them: each one that stood still while the screen was
+# taken, wholly on it, is drawn at its place on the X server.
+sw_sprites_shown() {
+    local id x y w h checked=0
+    desk_override_windows "$DESK_APP_PID" | sort >"$DESK_TMP/sprites-1"
+    DISPLAY=$host desk_shot "$DESK_TMP/screen.png"
+    desk_override_windows "$DESK_APP_PID" | sort >"$DESK_TMP/sprites-2"
+    while read -r id x y w h; do
+        ((x >= 0 && y >= 0 && x + w <= DESK_WIDTH && y + h <= DESK_HEIGHT)) || continue
+        sw_shown "$x" "$y" "$w" "$h" || { desk_log "sprite $id at ${w}x${h}+${x}+${y} is not on the screen"; return 1; }
+        checked=$((checked + 1))
+    done < <(comm -12 "$DESK_TMP/sprites-1" "$DESK_TMP/sprites-2")
+    desk_log "$checked sprites drawn where the X server has them"
+    ((checked >= 3))
+}
+sw_sprites_up() { (($(desk_override_windows "$DESK_APP_PID" | wc -l) == 15)); }
+desk_poll 5 sw_sprites_up || desk_fail "$(desk_override_windows "$DESK_APP_PID" | wc -l) sprites shown, expected 15"
+desk_poll 5 sw_sprites_shown || desk_fail "the sprites are not drawn where the program put them"
 desk_alive "$DESK_APP_PID" || desk_die "the program ended: $(tail -n 3 "$DESK_APP_LOG")"
 desk_finish sway
