@@ -46,6 +46,9 @@ endforeach()
 # A display change as Windows announces it, seen by Screen and by the sprites.
 morvaline_windows_test(test_display win32/test_display.cpp)
 target_link_libraries(test_display PRIVATE morvaline_testing_main morvaline_sprites)
+# Ctrl+A in the wizard's edit controls, read back from the controls themselves.
+morvaline_windows_test(test_edit_keys win32/test_edit_keys.cpp)
+target_link_libraries(test_edit_keys PRIVATE morvaline_testing_main morvaline_wizard)
 # Of the hostile names, not those that Windows itself keeps out of a one-line box: the
 # clipboard's text ends at a NUL, and the box pastes up to the first line break; nor the
 # megabyte paste, which Wine's edit control takes minutes over.

@@ -3,12 +3,14 @@
 # rules in a release build of its own (build-package/), and, when tools/build-windows.sh
 # is in the tree, the Windows program, stripped, with its SHA-256 checksum.
 # Usage: tools/package.sh [--deb | --windows]   (one of the two only; both by default)
-# MORVALINE_DIST and MORVALINE_PACKAGE_BUILD choose other folders.
+# MORVALINE_DIST, MORVALINE_PACKAGE_BUILD and MORVALINE_WINDOWS_BUILD (as build-windows.sh
+# takes it) choose other folders.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 dist="${MORVALINE_DIST:-$root/dist}"
 build="${MORVALINE_PACKAGE_BUILD:-$root/build-package}"
+windows_build="${MORVALINE_WINDOWS_BUILD:-$root/build-windows}"
 
 deb=1 windows=1
 case "${1:-}" in
@@ -56,7 +58,7 @@ if ((windows)); then
     rm -f "$dist/morvaline.exe" "$dist/morvaline.exe.sha256"
     # The program alone: the tests and benchmarks of that build are not downloaded.
     bash "$root/tools/build-windows.sh" morvaline
-    exe="$root/build-windows/app/morvaline.exe"
+    exe="$windows_build/app/morvaline.exe"
     [ -f "$exe" ] || { echo "tools/build-windows.sh did not make $exe" >&2; exit 1; }
     # Without its symbols, less than half the size to download; the resources stay.
     x86_64-w64-mingw32-strip -o "$dist/morvaline.exe" "$exe"

@@ -137,16 +137,18 @@ void WidgetWindow::show()
         m_restatePending = true;
     if (!m_shownOnce && m_frameless && m_placed)
         m_returnPending = true;
-    // Where the window manager tells no frame, sway tells it on its socket; otherwise the
-    // window that the window manager frames the window in may tell it (weston's, drawn
-    // with a shadow).
+    // Where the window manager tells no frame, sway tells it on its socket and places any
+    // window it manages there, a frameless one too; otherwise the window that the window
+    // manager frames the window in may tell it (weston's, drawn with a shadow).
     xcb_connection_t* x = connection();
-    if (!m_shownOnce && m_framed && m_placed && x && !windowManagerSupports(x, "_NET_FRAME_EXTENTS")) {
+    if (!m_shownOnce && managed && m_placed && x && !windowManagerSupports(x, "_NET_FRAME_EXTENTS")) {
         if (SwayPlacement::runs(x)) {
-            m_restatePending = false; // asked through X, a place would be centred again
+            // Asked through X, a place would be centred again.
+            m_restatePending = false;
+            m_returnPending = false;
             m_sway = std::make_unique<SwayPlacement>(
                 uint32_t(m_window->winId()), [this](const QMargins& frame) { swayFramed(frame); });
-        } else {
+        } else if (m_framed) {
             m_askedAtMap = clientPos();
             m_parentWatch = std::make_unique<ParentWatch>(
                 uint32_t(m_window->winId()), [this](const QMargins& frame) { parentPlaced(frame); });

@@ -17,9 +17,17 @@ using detail::ControlTraits;
 namespace {
 
 // A multi-line edit keeps Escape for itself and posts WM_CLOSE to its dialog with it: left
-// to the dialog manager, Escape is the dialog's cancel, as from every other control.
+// to the dialog manager, Escape is the dialog's cancel, as from every other control. It
+// knows no Ctrl+A, which a user expects to select all, as in a one-line box; the
+// character that the key then makes (SOH) would only beep.
 LRESULT CALLBACK multiLineEditKeys(HWND hwnd, UINT message, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR)
 {
+    if (((message == WM_KEYDOWN && wp == 'A') || (message == WM_CHAR && wp == 0x01)) && GetKeyState(VK_CONTROL) < 0
+        && GetKeyState(VK_MENU) >= 0) {
+        if (message == WM_KEYDOWN)
+            SendMessageW(hwnd, EM_SETSEL, 0, -1);
+        return 0;
+    }
     if (message == WM_GETDLGCODE) {
         LRESULT code = DefSubclassProc(hwnd, message, wp, lp);
         const auto* msg = reinterpret_cast<const MSG*>(lp);

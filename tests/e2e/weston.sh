@@ -13,12 +13,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/../lib/program.sh"
 app=${1:?usage: weston.sh path/to/morvaline}
 [ -x "$app" ] || desk_die "$app is not an executable"
 
-we_skip() {
-    echo "SKIP: $*" >&2
-    exit 77
-}
 for tool in weston Xwayland weston-screenshooter; do
-    command -v "$tool" >/dev/null || we_skip "$tool is missing (install weston and xwayland)"
+    command -v "$tool" >/dev/null || mv_skip "$tool is missing (install weston and xwayland)"
 done
 
 desk_start --no-wm
@@ -34,7 +30,7 @@ DISPLAY=$host XDG_RUNTIME_DIR=$DESK_TMP/run weston --backend=x11-backend.so --us
     >"$DESK_TMP/weston.log" 2>&1 &
 DESK_PIDS+=($!)
 desk_poll 10 grep -q 'xserver listening on display :[0-9]' "$DESK_TMP/weston.log" ||
-    we_skip "weston did not start: $(tail -n 3 "$DESK_TMP/weston.log")"
+    mv_skip "weston did not start: $(tail -n 3 "$DESK_TMP/weston.log")"
 DISPLAY=:$(sed -n 's/.*xserver listening on display :\([0-9]*\).*/\1/p' "$DESK_TMP/weston.log" | head -n 1)
 export DISPLAY
 # XWayland and the window manager start with the first X client, as in a session.
@@ -54,25 +50,9 @@ we_shot() {
     mv "$DESK_TMP"/shots/*.png "$1" 2>/dev/null
 }
 
-# we_centred: the picture's frame, "width height x y" in WE_FRAME, centred on the screen.
-WE_FRAME=
-we_centred() {
-    local w h x y
-    we_shot "$DESK_TMP/screen.png" || return 1
-    read -r w h x y <<<"$(convert "$DESK_TMP/screen.png" -format '%@' info: | tr 'x+' '  ')"
-    [ -n "$y" ] || return 1
-    WE_FRAME="$w $h $x $y"
-    ((2 * x + w - DESK_WIDTH >= -2 && 2 * x + w - DESK_WIDTH <= 2 && 2 * y + h - DESK_HEIGHT >= -2 &&
-        2 * y + h - DESK_HEIGHT <= 2))
-}
-
-desk_launch "$app"
-MV_WIZARD=$(desk_poll 10 desk_find_window Morvaline) || desk_die "no window titled Morvaline within 10 s"
 # The first map is seen off centre for a moment, that window fading out.
-desk_poll 5 we_centred ||
-    desk_fail "the frame on the screen (width height x y) $WE_FRAME is not centred on ${DESK_WIDTH}x${DESK_HEIGHT}"
-[ -n "${WE_KEEP:-}" ] && cp "$DESK_TMP/screen.png" "$WE_KEEP"
-read -r fw fh fx fy <<<"$WE_FRAME"
+mv_start_centred "$app" we_shot "${WE_KEEP:-}"
+read -r fw fh fx fy <<<"$MV_FRAME"
 MV_WIZARD=$(desk_find_window Morvaline) || desk_die "the wizard is no longer shown"
 read -r _ _ cw ch _ <<<"$(desk_geometry "$MV_WIZARD")"
 desk_log "frame on the screen ${fw}x${fh}+${fx}+${fy}, client area ${cw}x${ch}"
@@ -80,14 +60,5 @@ desk_log "frame on the screen ${fw}x${fh}+${fx}+${fy}, client area ${cw}x${ch}"
 
 # The window the wizard now is has the keyboard: Return, typed on weston's seat, shows
 # the next step.
-desk_poll 3 desk_is_active "$MV_WIZARD" || desk_fail "the wizard is not the active window"
-convert "$DESK_TMP/screen.png" -crop "${fw}x${fh}+${fx}+${fy}" +repage "$DESK_TMP/step-1.png"
-DISPLAY=$host desk_key Return
-we_next() {
-    we_shot "$DESK_TMP/screen.png" &&
-        convert "$DESK_TMP/screen.png" -crop "${fw}x${fh}+${fx}+${fy}" +repage "$DESK_TMP/step-2.png" &&
-        (($(desk_pixels_differ "$DESK_TMP/step-1.png" "$DESK_TMP/step-2.png") > 30))
-}
-desk_poll 5 we_next || desk_fail "the wizard does not take Return"
-desk_alive "$DESK_APP_PID" || desk_die "the program ended: $(tail -n 3 "$DESK_APP_LOG")"
+mv_frame_takes_return we_shot "$host"
 desk_finish weston

@@ -14,6 +14,13 @@ MV_STEPS=0      # screenshots taken so far
 MV_LABEL=       # the stop label's words on the screen, as last looked at
 DESK_SHOT_MARGIN=8
 
+# mv_skip WHY: the test cannot run on this machine (a tool missing, a desktop that does
+# not start): says why and ends with 77, which ctest counts as skipped.
+mv_skip() {
+    echo "SKIP: $*" >&2
+    exit 77
+}
+
 # mv_launch APP: starts the program on the desktop (desk_launch); a .exe under Wine,
 # whose loader becomes the program's process: the pid and the exit status are its own.
 mv_launch() {
@@ -193,4 +200,50 @@ mv_geometry_at() {
                 if (when == "created") { print g; exit }
             }
         }' "$DESK_TMP/xev.log"
+}
+
+# What a compositor that draws the desktop black shows (weston, sway): the bounding box of
+# what is not black is the wizard's frame.
+# mv_frame_centred SHOT: the screen's picture, taken by SHOT FILE; the frame, "width height
+# x y" in MV_FRAME, centred on the screen within 1 px.
+MV_FRAME=
+mv_frame_centred() {
+    local w h x y
+    "$1" "$DESK_TMP/screen.png" || return 1
+    read -r w h x y <<<"$(convert "$DESK_TMP/screen.png" -format '%@' info: | tr 'x+' '  ')"
+    [ -n "$y" ] || return 1
+    MV_FRAME="$w $h $x $y"
+    ((2 * x + w - DESK_WIDTH >= -2 && 2 * x + w - DESK_WIDTH <= 2 && 2 * y + h - DESK_HEIGHT >= -2 &&
+        2 * y + h - DESK_HEIGHT <= 2))
+}
+
+# mv_start_centred APP SHOT [KEEP]: launches the program, waits for the wizard and checks
+# that within 5 s its frame is centred (mv_frame_centred SHOT); the picture is copied to
+# KEEP when it is named.
+mv_start_centred() {
+    desk_launch "$1"
+    MV_WIZARD=$(desk_poll 10 desk_find_window Morvaline) || desk_die "no window titled Morvaline within 10 s"
+    desk_poll 5 mv_frame_centred "$2" ||
+        desk_fail "the frame on the screen (width height x y) $MV_FRAME is not centred on ${DESK_WIDTH}x${DESK_HEIGHT}"
+    [ -z "${3:-}" ] || cp "$DESK_TMP/screen.png" "$3"
+}
+
+# mv_frame_takes_return SHOT HOST: the wizard, in MV_FRAME on the latest picture, is the
+# active window, and Return typed on HOST (the display whose keys the compositor's seat
+# takes) shows its next step there.
+mv_frame_takes_return() {
+    desk_poll 3 desk_is_active "$MV_WIZARD" || desk_fail "the wizard is not the active window"
+    _mv_frame_crop "$DESK_TMP/step-1.png"
+    DISPLAY=$2 desk_key Return
+    desk_poll 5 _mv_frame_changed "$1" || desk_fail "the wizard does not take Return"
+    desk_alive "$DESK_APP_PID" || desk_die "the program ended: $(tail -n 3 "$DESK_APP_LOG")"
+}
+_mv_frame_crop() {
+    local w h x y
+    read -r w h x y <<<"$MV_FRAME"
+    convert "$DESK_TMP/screen.png" -crop "${w}x${h}+${x}+${y}" +repage "$1"
+}
+_mv_frame_changed() {
+    "$1" "$DESK_TMP/screen.png" && _mv_frame_crop "$DESK_TMP/step-2.png" &&
+        (($(desk_pixels_differ "$DESK_TMP/step-1.png" "$DESK_TMP/step-2.png") > 30))
 }

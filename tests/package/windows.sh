@@ -3,7 +3,8 @@
 # tools/build-windows.sh it says in one line that it skips it and writes nothing; with
 # one (here a stand-in that links a tiny Windows program with symbols where the real build
 # puts the program) it puts the program, stripped of its symbols, into dist/ beside a
-# checksum that sha256sum -c accepts, the same whenever it is made; the project's own
+# checksum that sha256sum -c accepts, the same whenever it is made; from the build folder
+# that MORVALINE_WINDOWS_BUILD names, when it names one; the project's own
 # build script builds the program alone for it; and a failing build fails it.
 # Usage: windows.sh path/to/repository
 set -u
@@ -11,6 +12,8 @@ source_root=${1:?usage: windows.sh path/to/repository}
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/checks.sh"
 
 checks_start package-windows
+# Each case below names its build folder, if any, itself.
+unset MORVALINE_WINDOWS_BUILD
 # As package.sh takes it from the release date of the tree (which the scratch trees lack).
 export SOURCE_DATE_EPOCH=1797940800
 
@@ -57,6 +60,22 @@ cmp -s "$tmp/stripped/morvaline.exe" "$root/dist/morvaline.exe" ||
 (cd "$root/dist" && sha256sum --quiet -c morvaline.exe.sha256) || fail "sha256sum -c rejects dist/morvaline.exe.sha256"
 [ "$(cat "$root/dist/morvaline.exe.sha256")" = "$(cd "$tmp/stripped" && sha256sum morvaline.exe)" ] ||
     fail "the checksum file is not the program's: $(cat "$root/dist/morvaline.exe.sha256")"
+
+# A build folder chosen with MORVALINE_WINDOWS_BUILD, as the build script takes it: the
+# program is taken from there.
+root=$(tree elsewhere) || exit 1
+cat >"$root/tools/build-windows.sh" <<'EOF'
+set -e
+out=$MORVALINE_WINDOWS_BUILD/app
+mkdir -p "$out"
+printf '.globl start\nstart:\n  ret\n' | x86_64-w64-mingw32-as -o "$out/start.o"
+x86_64-w64-mingw32-ld -e start -o "$out/morvaline.exe" "$out/start.o"
+EOF
+out=$(MORVALINE_WINDOWS_BUILD=$tmp/windows-build bash "$root/tools/package.sh" --windows 2>&1) ||
+    fail "with MORVALINE_WINDOWS_BUILD: status $?: $out"
+x86_64-w64-mingw32-strip -o "$tmp/windows-build/stripped.exe" "$tmp/windows-build/app/morvaline.exe" &&
+    cmp -s "$tmp/windows-build/stripped.exe" "$root/dist/morvaline.exe" ||
+    fail "with MORVALINE_WINDOWS_BUILD, dist/morvaline.exe is not the program built there, stripped: $out"
 
 # The project's own build script, with stand-ins for the packages' check and for cmake:
 # the download builds the program alone, none of the tests and benchmarks beside it.

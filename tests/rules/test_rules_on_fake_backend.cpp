@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -362,6 +365,114 @@ TEST(Rules, OneRunTimeAtATime)
         EXPECT_EQ(error.code(), rt::ErrorCode::InvalidCall);
     }
     EXPECT_EQ(float(rt::Screen.TwipsPerPixelY), 12.0f); // the first one still serves
+}
+
+namespace {
+
+// A framed window left to the window manager's place, with a timer: it counts its
+// activations and ticks, and runs onTick at each tick.
+class Counted final : public rt::Form {
+public:
+    explicit Counted(const char16_t* caption)
+        : rt::Form({ .Caption = caption, .BorderStyle = 1, .ClientWidth = 1500, .ClientHeight = 1200 })
+        , Timer(*this, { .Interval = 100, .Enabled = true })
+    {
+        Timer.on_timer = [this] {
+            ++ticks;
+            if (onTick)
+                onTick();
+        };
+    }
+    rt::Timer Timer;
+    int activations = 0;
+    int ticks = 0;
+    std::function<void()> onTick;
+
+private:
+    void Form_Activate() override { ++activations; }
+};
+
+}
+
+// A window the program moved, closed and then shown again is left to the window manager
+// as a new one, at the place it kept.
+TEST(Rules, AWindowLoadedAgainIsPlacedAsANewOne)
+{
+    Program program(kUneven);
+    auto keeper = std::make_shared<Counted>(u"Keeper");
+    program.start(keeper);
+    auto moved = std::make_shared<Counted>(u"Moved");
+    moved->Left = 1500;
+    moved->Top = 1200;
+    moved->Show();
+    Window* window = Platform::windowOf(*moved);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->placed);
+    window->close();
+    ASSERT_EQ(Platform::windowOf(*moved), nullptr);
+
+    moved->Show();
+    window = Platform::windowOf(*moved);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->traits.placed);
+    EXPECT_FALSE(window->placed);
+    EXPECT_EQ(window->client, (Rect { 100, 100, 100, 100 }));
+}
+
+// The active window's unload leaves the program with none: the next activation, which
+// may come from another program, is no change between its own windows; the one after
+// it is, and a box then stands over the window that is active.
+TEST(Rules, AnUnloadedWindowIsNoLongerTheActiveOne)
+{
+    Program program(kUneven);
+    auto first = std::make_shared<Counted>(u"First");
+    program.start(first);
+    ASSERT_EQ(first->activations, 1);
+    auto second = std::make_shared<Counted>(u"Second");
+    second->Show();
+    Window* secondWindow = Platform::windowOf(*second);
+    ASSERT_NE(secondWindow, nullptr);
+    secondWindow->activate();
+    ASSERT_EQ(second->activations, 1);
+    secondWindow->close();
+    ASSERT_FALSE(program.runtime().ended());
+
+    Window* firstWindow = Platform::windowOf(*first);
+    firstWindow->activate();
+    EXPECT_EQ(first->activations, 1);
+    second->Show();
+    Platform::windowOf(*second)->activate();
+    EXPECT_EQ(second->activations, 2);
+    firstWindow->activate();
+    EXPECT_EQ(first->activations, 2);
+    first->onTick = [] { rt::MsgBox(u"x", rt::vbExclamation, u"Information"); };
+    program.advance(100);
+    const auto& log = program.platform.log;
+    EXPECT_NE(std::find(log.begin(), log.end(), "box Information: x over First"), log.end());
+}
+
+// End stops every timer on the clock, a hidden window's too: none runs on to tick into
+// a program that has ended.
+TEST(Rules, EndStopsEveryTimer)
+{
+    Program program(kUneven);
+    auto shown = std::make_shared<Counted>(u"Shown");
+    program.start(shown);
+    auto hidden = std::make_shared<Counted>(u"Hidden");
+    hidden->Timer.Interval = 30; // loads it, hidden
+    shown->onTick = [&] {
+        if (shown->ticks == 2)
+            rt::End();
+    };
+    ASSERT_EQ(program.clock.running(), 2u);
+    program.advance(1000);
+    ASSERT_TRUE(program.runtime().ended());
+    EXPECT_EQ(shown->ticks, 2);
+    EXPECT_EQ(program.clock.running(), 0u);
+    const int hiddenTicks = hidden->ticks;
+    program.clock.advance(1000, [] { return false; });
+    EXPECT_EQ(shown->ticks, 2);
+    EXPECT_EQ(hidden->ticks, hiddenTicks);
 }
 
 namespace {

@@ -14,9 +14,10 @@ std::unique_ptr<rt::detail::WindowPeer> Platform::createWindow(
     return std::make_unique<Window>(*this, traits, events);
 }
 
-void Platform::messageBox(const String& title, const String& text, rt::detail::BoxIcon, rt::detail::WindowPeer*)
+void Platform::messageBox(const String& title, const String& text, rt::detail::BoxIcon, rt::detail::WindowPeer* owner)
 {
-    note("box " + ascii(title) + ": " + ascii(text));
+    const auto* window = dynamic_cast<const Window*>(owner);
+    note("box " + ascii(title) + ": " + ascii(text) + (window ? " over " + ascii(window->caption) : ""));
 }
 
 Window* Platform::windowOf(rt::Form& form)

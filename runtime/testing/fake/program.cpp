@@ -7,12 +7,11 @@
 namespace fake {
 
 Program::Program(Desktop desktop, std::vector<float> random)
-    : Program(std::move(random), std::make_unique<Platform>(desktop), std::make_unique<rt::detail::ManualClock>())
+    : Program(std::move(random), std::make_unique<Platform>(desktop), std::make_unique<Clock>())
 {
 }
 
-Program::Program(
-    std::vector<float> random, std::unique_ptr<Platform> ownPlatform, std::unique_ptr<rt::detail::ManualClock> ownClock)
+Program::Program(std::vector<float> random, std::unique_ptr<Platform> ownPlatform, std::unique_ptr<Clock> ownClock)
     : platform(*ownPlatform)
     , clock(*ownClock)
 {

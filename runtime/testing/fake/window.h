@@ -63,6 +63,9 @@ public:
     void settle();
     // Another program maps the window.
     void mapFromOutside();
+    // The window manager activates the window, or closes it at the user's command.
+    void activate() { events.activated(); }
+    void close() { events.closeRequested(); }
     // The pointer moves onto the window, there (pixels within the client area).
     void pointTo(int x, int y) { events.mouseMoved(x, y, true); }
     // The outer rectangle, frame included.

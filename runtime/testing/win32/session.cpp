@@ -26,6 +26,27 @@ struct Session::State : SessionCore {
     double scale() const { return platform ? platform->scale() : 1.0; }
     int device(int logical) const { return detail::devicePixels(logical, scale()); }
     int logical(int device) const { return detail::wholeLogicalPixels(device, scale()); }
+
+    // A click at a point of the window's client area (device pixels) goes to the child
+    // there, as the system's hit test finds it.
+    void clickAt(HWND window, POINT at, Button button, bool twice)
+    {
+        if (!window)
+            return;
+        HWND target = input.under(window, at);
+        input.mouse(target, at, button, twice);
+    }
+    POINT devicePoint(int x, int y) const { return { device(x), device(y) }; }
+    // A call on the window, given as input: made when the input is handled, if the window
+    // is still there.
+    void giveTo(HWND window, void (*call)(HWND))
+    {
+        if (window)
+            input.give([window, call] {
+                if (IsWindow(window))
+                    call(window);
+            });
+    }
 };
 
 SessionCore& core(Session::State& state)
@@ -192,29 +213,17 @@ void Session::click(CommandButton& button)
     POINT at { r.right / 2, r.bottom / 2 };
     // A disabled or hidden button lets the click through to its window.
     MapWindowPoints(target, GetParent(target), &at, 1);
-    HWND window = GetParent(target);
-    target = m_state->input.under(window, at);
-    m_state->input.mouse(target, at, Button::Left, false);
+    m_state->clickAt(GetParent(target), at, Button::Left, false);
 }
 
 void Session::click(Form& form, int x, int y, Button button)
 {
-    HWND window = windowOf(form);
-    if (!window)
-        return;
-    POINT at { m_state->device(x), m_state->device(y) };
-    HWND target = m_state->input.under(window, at);
-    m_state->input.mouse(target, at, button, false);
+    m_state->clickAt(windowOf(form), m_state->devicePoint(x, y), button, false);
 }
 
 void Session::doubleClick(Form& form, int x, int y)
 {
-    HWND window = windowOf(form);
-    if (!window)
-        return;
-    POINT at { m_state->device(x), m_state->device(y) };
-    HWND target = m_state->input.under(window, at);
-    m_state->input.mouse(target, at, Button::Left, true);
+    m_state->clickAt(windowOf(form), m_state->devicePoint(x, y), Button::Left, true);
 }
 
 void Session::doubleClick(Label& label)
@@ -226,14 +235,8 @@ void Session::doubleClick(Label& label)
 
 void Session::close(Form& form)
 {
-    HWND window = windowOf(form);
-    if (!window)
-        return;
     // The close box, or the window manager's close: the system command.
-    m_state->input.give([this, window] {
-        if (IsWindow(window))
-            SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-    });
+    m_state->giveTo(windowOf(form), [](HWND window) { SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0); });
 }
 
 void Session::pointTo(Form& form, int x, int y)
@@ -241,7 +244,7 @@ void Session::pointTo(Form& form, int x, int y)
     HWND window = windowOf(form);
     if (!window)
         return;
-    POINT at { m_state->device(x), m_state->device(y) };
+    POINT at = m_state->devicePoint(x, y);
     HWND target = m_state->input.under(window, at);
     m_state->input.give([this, target, at] { m_state->input.pointer(target, at); });
 }
@@ -249,24 +252,12 @@ void Session::pointTo(Form& form, int x, int y)
 void Session::mapFromOutside(Form& form)
 {
     // Another program shows the hidden window through the system, which activates it.
-    HWND window = windowOf(form);
-    if (!window)
-        return;
-    m_state->input.give([window] {
-        if (IsWindow(window))
-            ShowWindow(window, SW_SHOW);
-    });
+    m_state->giveTo(windowOf(form), [](HWND window) { ShowWindow(window, SW_SHOW); });
 }
 
 void Session::activate(Form& form)
 {
-    HWND window = windowOf(form);
-    if (!window)
-        return;
-    m_state->input.give([window] {
-        if (IsWindow(window))
-            SetActiveWindow(window);
-    });
+    m_state->giveTo(windowOf(form), [](HWND window) { SetActiveWindow(window); });
 }
 
 String Session::shown(Control& control)
