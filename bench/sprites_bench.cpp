@@ -118,7 +118,8 @@ Ours runOurs(const Args& args, const std::optional<XServer>& server)
             // Not quit(): in Qt 6 it first asks every window to close.
             QCoreApplication::exit(0);
         });
-        app.exec();
+        // The platform's loop, as the program runs it: its wake-ups are passes.
+        runtime.exec();
         if (runtime.ended())
             std::fprintf(stderr, "The run time ended the program during the run: the figures are not meaningful.\n");
     }
