@@ -204,7 +204,8 @@ int main(int argc, char** argv)
     for (size_t k = 0; k < sprites.size(); ++k)
         queue.emplace(sprites[k].due, k);
 
-    bench::Meter meter(bench::findXServer(name));
+    bench::countWritesTo(ConnectionNumber(display));
+    bench::Meter meter(bench::findXServer(name), [display] { return uint64_t(NextRequest(display)); });
     bench::Memory memory;
     uint64_t moves = 0, pointer = 0;
     const auto warm = start

@@ -1,7 +1,11 @@
 #include "measure.h"
 
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
 #include <unistd.h>
+
+#include <atomic>
 
 #include <algorithm>
 #include <cctype>
@@ -12,7 +16,46 @@
 #include <fstream>
 #include <sstream>
 
+namespace {
+std::atomic<int> g_counted { -1 };
+std::atomic<uint64_t> g_writes { 0 };
+}
+
+// Both sides' X libraries write their requests with writev (libxcb, under Xlib too):
+// this one, exported by the benchmark's executables, counts those to the X socket.
+extern "C" ssize_t writev(int fd, const iovec* vectors, int count)
+{
+    if (fd >= 0 && fd == g_counted.load(std::memory_order_relaxed))
+        g_writes.fetch_add(1, std::memory_order_relaxed);
+    return ssize_t(syscall(SYS_writev, fd, vectors, count));
+}
+
 namespace bench {
+
+void countWritesTo(int fd)
+{
+    g_counted.store(fd, std::memory_order_relaxed);
+}
+
+uint64_t socketWrites()
+{
+    return g_writes.load(std::memory_order_relaxed);
+}
+
+uint64_t threadWakeUps()
+{
+    std::ifstream in("/proc/thread-self/status");
+    std::string key;
+    uint64_t value = 0;
+    while (in >> key) {
+        if (key == "voluntary_ctxt_switches:") {
+            in >> value;
+            break;
+        }
+        in.ignore(1 << 20, '\n');
+    }
+    return value;
+}
 
 bool parseArgs(int argc, char** argv, int first, Args& args)
 {
@@ -167,8 +210,9 @@ Memory selfMemory()
     return memory;
 }
 
-Meter::Meter(std::optional<XServer> server)
+Meter::Meter(std::optional<XServer> server, std::function<uint64_t()> requests)
     : m_server(std::move(server))
+    , m_requests(std::move(requests))
 {
 }
 
@@ -179,6 +223,9 @@ void Meter::begin(uint64_t moveCount, uint64_t pointerCount)
     m_serverStart = m_server ? processCpuSeconds(m_server->pid) : -1;
     m_moves = moveCount;
     m_pointer = pointerCount;
+    m_requestsStart = m_requests ? m_requests() : 0;
+    m_writesStart = socketWrites();
+    m_wakeUpsStart = threadWakeUps();
 }
 
 void Meter::end(uint64_t moveCount, uint64_t pointerCount)
@@ -189,6 +236,9 @@ void Meter::end(uint64_t moveCount, uint64_t pointerCount)
     serverCpu = (m_serverStart >= 0 && server >= 0) ? server - m_serverStart : -1;
     moves = moveCount - m_moves;
     pointerMoves = pointerCount - m_pointer;
+    xRequests = m_requests ? m_requests() - m_requestsStart : 0;
+    xWrites = socketWrites() - m_writesStart;
+    wakeUps = threadWakeUps() - m_wakeUpsStart;
 }
 
 Result summarise(const Meter& meter, const Memory& memory, const std::vector<Window>& windows)
@@ -199,6 +249,9 @@ Result summarise(const Meter& meter, const Memory& memory, const std::vector<Win
     result.serverCpu = meter.serverCpu;
     result.moves = meter.moves;
     result.pointerMoves = meter.pointerMoves;
+    result.xRequests = meter.xRequests;
+    result.xWrites = meter.xWrites;
+    result.wakeUps = meter.wakeUps;
     result.rssKiB = memory.rssKiB;
     result.hwmKiB = memory.hwmKiB;
 
@@ -232,11 +285,12 @@ std::string serialise(const Result& r)
 {
     char line[1024];
     std::snprintf(line, sizeof line,
-        "seconds=%.6f client=%.6f server=%.6f moves=%llu pointer=%llu rss=%ld hwm=%ld rated=%d "
-        "median=%.9f worst=%.9f window=%s achieved=%.6f nominal=%.6f",
+        "seconds=%.6f client=%.6f server=%.6f moves=%llu pointer=%llu requests=%llu writes=%llu wakeups=%llu "
+        "rss=%ld hwm=%ld rated=%d median=%.9f worst=%.9f window=%s achieved=%.6f nominal=%.6f",
         r.seconds, r.clientCpu, r.serverCpu, static_cast<unsigned long long>(r.moves),
-        static_cast<unsigned long long>(r.pointerMoves), r.rssKiB, r.hwmKiB, r.ratedWindows, r.medianError,
-        r.worstError, r.worstWindow.c_str(), r.worstAchievedMs, r.worstNominalMs);
+        static_cast<unsigned long long>(r.pointerMoves), static_cast<unsigned long long>(r.xRequests),
+        static_cast<unsigned long long>(r.xWrites), static_cast<unsigned long long>(r.wakeUps), r.rssKiB, r.hwmKiB,
+        r.ratedWindows, r.medianError, r.worstError, r.worstWindow.c_str(), r.worstAchievedMs, r.worstNominalMs);
     return line;
 }
 
@@ -250,8 +304,8 @@ std::optional<Result> deserialise(const std::string& line)
         if (eq != std::string::npos)
             values[token.substr(0, eq)] = token.substr(eq + 1);
     }
-    static const char* const keys[] = { "seconds", "client", "server", "moves", "pointer", "rss", "hwm", "rated",
-        "median", "worst", "window", "achieved", "nominal" };
+    static const char* const keys[] = { "seconds", "client", "server", "moves", "pointer", "requests", "writes",
+        "wakeups", "rss", "hwm", "rated", "median", "worst", "window", "achieved", "nominal" };
     for (const char* key : keys)
         if (!values.count(key))
             return std::nullopt;
@@ -262,6 +316,9 @@ std::optional<Result> deserialise(const std::string& line)
         r.serverCpu = std::stod(values["server"]);
         r.moves = std::stoull(values["moves"]);
         r.pointerMoves = std::stoull(values["pointer"]);
+        r.xRequests = std::stoull(values["requests"]);
+        r.xWrites = std::stoull(values["writes"]);
+        r.wakeUps = std::stoull(values["wakeups"]);
         r.rssKiB = std::stol(values["rss"]);
         r.hwmKiB = std::stol(values["hwm"]);
         r.ratedWindows = std::stoi(values["rated"]);
@@ -358,6 +415,23 @@ void printTable(
                 return r.serverCpu / double(r.moves) * 1e6;
             },
             true },
+        { "X requests per move", "%.3f",
+            [](const Result& r) -> Value {
+                if (!r.moves)
+                    return std::nullopt;
+                return double(r.xRequests) / double(r.moves);
+            },
+            true },
+        { "socket writes to X per second", "%.1f",
+            [](const Result& r) -> Value { return double(r.xWrites) / r.seconds; }, true },
+        { "socket writes to X per move", "%.3f",
+            [](const Result& r) -> Value {
+                if (!r.moves)
+                    return std::nullopt;
+                return double(r.xWrites) / double(r.moves);
+            },
+            true },
+        { "wake-ups per second", "%.1f", [](const Result& r) -> Value { return double(r.wakeUps) / r.seconds; }, true },
         { "VmRSS, MiB", "%.1f", [](const Result& r) -> Value { return double(r.rssKiB) / 1024; }, true },
         { "VmHWM, MiB", "%.1f", [](const Result& r) -> Value { return double(r.hwmKiB) / 1024; }, true },
         { "tick interval error, median", "%.3f%%",

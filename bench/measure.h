@@ -1,10 +1,12 @@
 #pragma once
 
 // What both sides of the sprite benchmark measure, the same way: CPU of this process and
-// of the X server, memory, and each window's ticks.
+// of the X server, memory, each window's ticks, the X requests and the writes to the X
+// socket that carry them, and the wake-ups of the loop's thread.
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -39,6 +41,13 @@ std::optional<XServer> findXServer(const char* display);
 // CPU seconds of any process, all its threads, or a negative value once it is gone.
 double processCpuSeconds(int pid);
 
+// The X connection's socket, whose writes every side counts: set once it is open.
+void countWritesTo(int fd);
+uint64_t socketWrites();
+
+// Times this thread went to sleep and woke (its voluntary context switches).
+uint64_t threadWakeUps();
+
 // VmRSS and VmHWM of this process, in KiB.
 struct Memory {
     long rssKiB = 0;
@@ -56,7 +65,8 @@ struct Window {
 // The CPU and move counters between the end of the warm-up and the end of the run.
 class Meter {
 public:
-    explicit Meter(std::optional<XServer> server);
+    // requests reads how many X requests the side has made so far.
+    Meter(std::optional<XServer> server, std::function<uint64_t()> requests);
     void begin(uint64_t moves, uint64_t pointerMoves);
     void end(uint64_t moves, uint64_t pointerMoves);
 
@@ -65,9 +75,16 @@ public:
     double serverCpu = -1; // seconds, negative when unknown
     uint64_t moves = 0;
     uint64_t pointerMoves = 0;
+    uint64_t xRequests = 0;
+    uint64_t xWrites = 0;
+    uint64_t wakeUps = 0;
 
 private:
     std::optional<XServer> m_server;
+    std::function<uint64_t()> m_requests;
+    uint64_t m_requestsStart = 0;
+    uint64_t m_writesStart = 0;
+    uint64_t m_wakeUpsStart = 0;
     SteadyClock::time_point m_wall;
     double m_client = 0;
     double m_serverStart = -1;
@@ -82,6 +99,9 @@ struct Result {
     double serverCpu = -1;
     uint64_t moves = 0;
     uint64_t pointerMoves = 0;
+    uint64_t xRequests = 0;
+    uint64_t xWrites = 0; // system calls writing to the X socket
+    uint64_t wakeUps = 0; // of the thread that runs the loop
     long rssKiB = 0;
     long hwmKiB = 0;
     int ratedWindows = 0; // windows with two ticks or more

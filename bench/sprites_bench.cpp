@@ -10,6 +10,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 
@@ -97,7 +98,19 @@ Ours runOurs(const Args& args, const std::optional<XServer>& server)
     std::vector<Window> windows;
     windows.reserve(size_t(args.penguins + args.loukoums));
     uint64_t moves = 0;
-    Meter meter(server);
+    // Qt's connection, which the layer's sprites share; the widgets' path draws on it too.
+    xcb_connection_t* connection = nullptr;
+    if (auto* x11 = app.nativeInterface<QNativeInterface::QX11Application>())
+        connection = x11->connection();
+    if (connection)
+        countWritesTo(xcb_get_file_descriptor(connection));
+    // A request's cookie tells how many went before it; this one is not counted.
+    uint64_t noOperations = 0;
+    Meter meter(server, [connection, &noOperations]() -> uint64_t {
+        if (!connection)
+            return 0;
+        return uint64_t(xcb_no_operation(connection).sequence) - ++noOperations;
+    });
     Memory memory;
     {
         rt::Host runtime({ .spritesAsWidgets = args.widgets });
@@ -118,7 +131,8 @@ Ours runOurs(const Args& args, const std::optional<XServer>& server)
             // Not quit(): in Qt 6 it first asks every window to close.
             QCoreApplication::exit(0);
         });
-        app.exec();
+        // The platform's loop, as the program runs it: its wake-ups are passes.
+        runtime.exec();
         if (runtime.ended())
             std::fprintf(stderr, "The run time ended the program during the run: the figures are not meaningful.\n");
     }

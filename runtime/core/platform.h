@@ -140,9 +140,25 @@ struct ScreenInfo {
 
 enum class BoxIcon { NoIcon, Critical, Question, Warning, Information };
 
+// What a back end's loop tells core when it gathers the handlers of each wake-up into one
+// pass: meanwhile the sprites' held state waits, and when the pass ends each sprite that
+// changed gets its state once and the platform flushes once, however many handlers ran.
+class LoopEvents {
+public:
+    virtual void passBegins() = 0;
+    // The loop is about to sleep.
+    virtual void passEnds() = 0;
+
+protected:
+    ~LoopEvents() = default;
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
+    // Given by core before the first handler and taken back (null) before it goes. A back
+    // end whose loop makes no passes ignores it: each handler's state goes when it returns.
+    virtual void setLoopEvents(LoopEvents*) { }
     virtual std::unique_ptr<WindowPeer> createWindow(const WindowTraits& traits, WindowEvents& events) = 0;
     virtual std::unique_ptr<Clock> createClock() = 0;
     virtual ScreenInfo screen() = 0;
@@ -152,8 +168,8 @@ public:
     // Drops the keyboard and mouse input already queued for the program's windows: what
     // the user typed at a box that has closed must not reach the window beneath.
     virtual void discardQueuedInput() = 0;
-    // Called when no handler runs any more, once core has given the sprites their
-    // state: send what the handlers asked for.
+    // Called when no handler runs any more (or at a pass's end), once core has given the
+    // sprites their state: send what the handlers asked for.
     virtual void flush() = 0;
     // Runs the event loop until quit; returns at once if quit was already asked.
     virtual int exec() = 0;

@@ -27,10 +27,12 @@ Runtime::Runtime(Options options)
         m_random = std::make_unique<DefaultRandom>();
     SetDecimalSeparator(m_platform->decimalSeparator());
     s_current = this;
+    m_platform->setLoopEvents(this);
 }
 
 Runtime::~Runtime()
 {
+    m_platform->setLoopEvents(nullptr);
     m_ended = true;
     stopEverything();
     m_held.clear();
@@ -66,15 +68,23 @@ void Runtime::dispatch(const std::function<void()>& handler)
     --m_depth;
     if (m_depth == 0) {
         m_released.clear();
-        sendHeld();
+        if (!m_pass)
+            sendHeld();
     }
+}
+
+void Runtime::passEnds()
+{
+    m_pass = false;
+    if (m_depth == 0)
+        sendHeld();
 }
 
 void Runtime::holdSprite(LoadedWindow& window)
 {
     if (std::find(m_held.begin(), m_held.end(), &window) == m_held.end())
         m_held.push_back(&window);
-    if (m_depth == 0)
+    if (m_depth == 0 && !m_pass)
         sendHeld();
 }
 

@@ -41,7 +41,7 @@ protected:
     ~LoadedWindow() = default;
 };
 
-class Runtime {
+class Runtime final : public LoopEvents {
 public:
     struct Options {
         std::unique_ptr<Platform> platform = nullptr;
@@ -81,10 +81,15 @@ public:
     // windows counts.
     void windowActivated(LoadedWindow& window);
     void forget(LoadedWindow& window);
-    // A sprite whose held state changed: given to its peer once no handler runs, at
-    // once when none runs now.
+    // A sprite whose held state changed: given to its peer once no handler runs and no
+    // pass of the loop is open, at once when neither is.
     void holdSprite(LoadedWindow& window);
     void releaseSprite(LoadedWindow& window);
+
+    // The back end's loop gathers the handlers of a wake-up: the held state goes at the
+    // pass's end, or at the end of the handler that runs then (a box's loop inside it).
+    void passBegins() override { m_pass = true; }
+    void passEnds() override;
 
     std::vector<Form*> loadedForms() const;
     std::shared_ptr<Form>& sharedSlot(std::type_index type) { return m_shared[type]; }
@@ -121,6 +126,7 @@ private:
     int m_depth = 0;
     int m_boxes = 0;
     bool m_ended = false;
+    bool m_pass = false;
     int m_exitStatus = -1;
 };
 

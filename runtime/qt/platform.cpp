@@ -2,7 +2,6 @@
 
 #include "runtime/qt/platform.h"
 
-#include "runtime/core/clock.h"
 #include "runtime/qt/text.h"
 #include "runtime/qt/widget_window.h"
 #include "runtime/qt/x11_event_filters.h"
@@ -13,50 +12,9 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QThread>
-#include <QTimer>
 #include <QTranslator>
 
-#include <unordered_map>
-
 namespace rt::qt {
-
-using detail::TimerSlot;
-
-namespace {
-
-// One precise Qt timer for each slot.
-class QtClock final : public detail::Clock {
-public:
-    void start(TimerSlot& slot, int32_t interval) override
-    {
-        std::unique_ptr<QTimer>& timer = m_timers[&slot];
-        if (!timer) {
-            timer = std::make_unique<QTimer>();
-            timer->setTimerType(Qt::PreciseTimer);
-            QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [&slot] { slot.fire(); });
-        }
-        slot.active = true;
-        slot.interval = interval;
-        timer->start(interval);
-    }
-    void stop(TimerSlot& slot) override
-    {
-        slot.active = false;
-        auto found = m_timers.find(&slot);
-        if (found != m_timers.end())
-            found->second->stop();
-    }
-    void forget(TimerSlot& slot) override
-    {
-        slot.active = false;
-        m_timers.erase(&slot);
-    }
-
-private:
-    std::unordered_map<TimerSlot*, std::unique_ptr<QTimer>> m_timers;
-};
-
-}
 
 QtPlatform::QtPlatform(Options options)
     : m_app(std::move(options.app))
@@ -95,7 +53,7 @@ std::unique_ptr<detail::WindowPeer> QtPlatform::createWindow(
 
 std::unique_ptr<detail::Clock> QtPlatform::createClock()
 {
-    return std::make_unique<QtClock>();
+    return std::make_unique<QtClock>(m_scheduler);
 }
 
 detail::ScreenInfo QtPlatform::screen()
@@ -150,9 +108,17 @@ void QtPlatform::flush()
         m_native->flush();
 }
 
+void QtPlatform::setLoopEvents(detail::LoopEvents* events)
+{
+    m_scheduler.setLoopEvents(events);
+}
+
 int QtPlatform::exec()
 {
-    return QApplication::exec();
+    m_scheduler.loopBegins();
+    const int status = QApplication::exec();
+    m_scheduler.loopEnds();
+    return status;
 }
 
 void QtPlatform::quit(int status)

@@ -7,6 +7,7 @@
 
 #include "runtime/core/platform.h"
 #include "runtime/qt/pictures.h"
+#include "runtime/qt/scheduler.h"
 #include "runtime/qt/screen.h"
 
 #include <memory>
@@ -32,6 +33,7 @@ public:
     std::unique_ptr<detail::WindowPeer> createWindow(
         const detail::WindowTraits& traits, detail::WindowEvents& events) override;
     std::unique_ptr<detail::Clock> createClock() override;
+    void setLoopEvents(detail::LoopEvents* events) override;
     detail::ScreenInfo screen() override;
     char16_t decimalSeparator() override;
     void messageBox(const String& title, const String& text, detail::BoxIcon icon, detail::WindowPeer* owner) override;
@@ -43,6 +45,7 @@ public:
 private:
     std::unique_ptr<QApplication> m_app; // goes last
     std::unique_ptr<QTranslator> m_qtTexts;
+    Scheduler m_scheduler;
     PrimaryScreen m_screen;
     Pictures m_pictures;
     std::unique_ptr<NativeSprites> m_native; // goes first

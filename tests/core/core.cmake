@@ -9,3 +9,8 @@ gtest_discover_tests(test_conversions)
 add_executable(test_core ${CMAKE_CURRENT_LIST_DIR}/test_timer_table.cpp ${CMAKE_CURRENT_LIST_DIR}/test_gif.cpp)
 target_link_libraries(test_core PRIVATE morvaline_core morvaline_testing_doubles GTest::gtest_main)
 gtest_discover_tests(test_core)
+
+# The run time's passes, on the fake back end.
+add_executable(test_pass ${CMAKE_CURRENT_LIST_DIR}/test_pass.cpp)
+target_link_libraries(test_pass PRIVATE morvaline_testing_fake GTest::gtest_main)
+gtest_discover_tests(test_pass)

@@ -1,0 +1,147 @@
+// The layer's timers on one Qt timer, and the loop's passes.
+
+#include "runtime/qt/scheduler.h"
+
+#include "runtime/core/platform.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+
+#include <chrono>
+
+namespace rt::qt {
+
+Scheduler::Scheduler()
+{
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.callOnTimeout([this] { woken(); });
+    // The timer is the context: the connection goes with the scheduler.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &m_timer, [this] { pass(); });
+}
+
+Scheduler::~Scheduler() = default;
+
+int64_t Scheduler::now()
+{
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void Scheduler::arm()
+{
+    const int64_t next = m_timers.next();
+    if (next != m_armedFor)
+        armFor(next);
+}
+
+void Scheduler::armFor(int64_t deadline)
+{
+    m_armedFor = deadline;
+    if (deadline == TimerTable::kNever) {
+        m_timer.stop();
+        return;
+    }
+    // Whole milliseconds up: Qt's timer never wakes the loop before the deadline.
+    const int64_t wait = deadline - now();
+    m_timer.start(wait > 0 ? int((wait + kPerMillisecond - 1) / kPerMillisecond) : 0);
+}
+
+void Scheduler::woken()
+{
+    m_armedFor = kSpent;
+    if (m_wokenWithoutPass) {
+        pass();
+        return;
+    }
+    m_wokenWithoutPass = true;
+    // Once more at the next turn, unless a pass comes first and arms it again.
+    m_timer.start(0);
+}
+
+void Scheduler::pass()
+{
+    m_wokenWithoutPass = false;
+    // Re-entered when a handler opens a box, whose loop goes on firing the due ticks;
+    // the table holds nothing across a handler.
+    const int64_t start = now();
+    int64_t t = start;
+    bool behind = false;
+    while (m_timers.fireOne(t)) {
+        t = now();
+        if (t - start >= kTickBudget) {
+            behind = m_timers.due(t);
+            break;
+        }
+    }
+    if (m_loops > 0 && m_events) {
+        m_events->passEnds();
+        m_events->passBegins();
+    }
+    // Ticks still due wait for the input that came meanwhile: the loop takes it, then
+    // comes back without sleeping.
+    if (behind)
+        armFor(t);
+    else
+        arm();
+}
+
+void Scheduler::loopBegins()
+{
+    if (m_loops++ == 0 && m_events)
+        m_events->passBegins();
+}
+
+void Scheduler::loopEnds()
+{
+    if (--m_loops == 0 && m_events)
+        m_events->passEnds();
+}
+
+QtClock::~QtClock()
+{
+    for (auto& [slot, id] : m_ids)
+        m_scheduler.timers().remove(id);
+    m_scheduler.arm();
+}
+
+void QtClock::start(detail::TimerSlot& slot, int32_t interval)
+{
+    auto found = m_ids.find(&slot);
+    if (found == m_ids.end()) {
+        // The handler may forget this slot (its window unloaded): it runs from a copy.
+        auto fire = [&slot] {
+            std::function<void()> handler = slot.fire;
+            handler();
+        };
+        found = m_ids.emplace(&slot, m_scheduler.timers().add(std::move(fire), slot.order)).first;
+    }
+    slot.active = true;
+    slot.interval = interval;
+    m_scheduler.timers().start(found->second, Scheduler::now(), int64_t(interval) * Scheduler::kPerMillisecond);
+    m_scheduler.arm();
+}
+
+void QtClock::stop(detail::TimerSlot& slot)
+{
+    slot.active = false;
+    auto found = m_ids.find(&slot);
+    if (found == m_ids.end())
+        return;
+    m_scheduler.timers().stop(found->second);
+    m_scheduler.arm();
+}
+
+void QtClock::forget(detail::TimerSlot& slot)
+{
+    slot.active = false;
+    auto found = m_ids.find(&slot);
+    if (found == m_ids.end())
+        return;
+    m_scheduler.timers().remove(found->second);
+    m_ids.erase(found);
+    m_scheduler.arm();
+}
+
+}

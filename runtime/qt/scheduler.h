@@ -1,0 +1,85 @@
+#pragma once
+
+// The layer's timers on Qt: core's timer table on one precise Qt timer, armed for the
+// earliest deadline, not a Qt timer for each of the program's. The timer only wakes the
+// loop: the due ticks fire on the loop's way back to sleep (the dispatcher's
+// aboutToBlock), once what woke it, the user's input first, has been handled; then,
+// while the platform's loop runs, the pass ends, so that core gives the sprites their
+// state and the platform flushes once a wake-up however many handlers ran.
+
+#include "runtime/core/clock.h"
+#include "runtime/core/timer_table.h"
+
+#include <QTimer>
+
+#include <cstdint>
+#include <unordered_map>
+
+namespace rt::detail {
+class LoopEvents;
+}
+
+namespace rt::qt {
+
+using detail::TimerTable;
+
+class Scheduler {
+public:
+    Scheduler();
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    // Nanoseconds of the monotonic clock.
+    static int64_t now();
+    static constexpr int64_t kPerMillisecond = 1000000;
+    // Ticks that cannot all be served let the loop take the input waiting after this long.
+    static constexpr int64_t kTickBudget = 50 * kPerMillisecond;
+
+    TimerTable& timers() { return m_timers; }
+    // Arms the Qt timer for the earliest deadline, if that changed.
+    void arm();
+
+    void setLoopEvents(detail::LoopEvents* events) { m_events = events; }
+    // Around the platform's loop: its wake-ups are passes.
+    void loopBegins();
+    void loopEnds();
+
+private:
+    void woken();
+    // Fires the due ticks for at most the budget, ends the pass when a loop runs, arms.
+    void pass();
+    void armFor(int64_t deadline);
+
+    // What the Qt timer was armed for once it has fired: no deadline.
+    static constexpr int64_t kSpent = TimerTable::kNever - 1;
+
+    TimerTable m_timers;
+    QTimer m_timer;
+    int64_t m_armedFor = TimerTable::kNever;
+    detail::LoopEvents* m_events = nullptr;
+    int m_loops = 0;
+    // The timer fired and no pass has run since: a loop that never goes to sleep (one
+    // that only polls) gets its ticks from the timer's next turn.
+    bool m_wokenWithoutPass = false;
+};
+
+// One timer of the layer for each slot, on the scheduler.
+class QtClock final : public detail::Clock {
+public:
+    explicit QtClock(Scheduler& scheduler)
+        : m_scheduler(scheduler)
+    {
+    }
+    ~QtClock() override;
+
+    void start(detail::TimerSlot& slot, int32_t interval) override;
+    void stop(detail::TimerSlot& slot) override;
+    void forget(detail::TimerSlot& slot) override;
+
+private:
+    Scheduler& m_scheduler;
+    std::unordered_map<detail::TimerSlot*, TimerTable::Id> m_ids;
+};
+
+}

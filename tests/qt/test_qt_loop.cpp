@@ -1,0 +1,310 @@
+// The Qt back end's loop on a real X server: core's timer table on one Qt timer, the due
+// ticks of a wake-up fired as one pass once the input waiting is handled, and that pass's
+// sprite state sent and flushed before the loop sleeps, so that another client of the
+// server sees it with nothing more to wake the program.
+#include "runtime/core/platform.h"
+#include "runtime/forms.h"
+#include "runtime/host.h"
+#include "runtime/qt/platform.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using rt::detail::TimerSlot;
+
+// Stands in for core: logs which pass each tick ran in.
+struct PassLog final : rt::detail::LoopEvents {
+    int ended = 0;
+    std::string ticks;
+    std::function<void()> onEnd;
+    void passBegins() override { }
+    void passEnds() override
+    {
+        ++ended;
+        if (onEnd)
+            onEnd();
+    }
+};
+
+// Ends the application's loop with status 1 after `limit`, unless it goes first.
+class Limit {
+public:
+    explicit Limit(std::chrono::milliseconds limit)
+    {
+        m_timer.setSingleShot(true);
+        m_timer.callOnTimeout([] { QCoreApplication::exit(1); });
+        m_timer.start(limit);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+TEST(QtLoop, TheTicksDueAtAWakeUpRunAsOnePassInDeadlineOrder)
+{
+    rt::qt::QtPlatform platform({});
+    PassLog log;
+    platform.setLoopEvents(&log);
+    {
+        std::unique_ptr<rt::detail::Clock> clock = platform.createClock();
+        struct Timer {
+            char name;
+            int32_t interval;
+            TimerSlot slot;
+        };
+        std::vector<Timer> timers { { 'a', 30, {} }, { 'b', 20, {} }, { 'c', 20, {} }, { 'd', 10, {} } };
+        for (size_t i = 0; i < timers.size(); ++i) {
+            Timer& timer = timers[i];
+            timer.slot.order = i + 1;
+            timer.slot.fire = [&log, &timer] { log.ticks += timer.name + std::to_string(log.ended); };
+        }
+        // Started in another order than made: c's deadline comes before b's.
+        for (int i : { 2, 0, 1, 3 })
+            clock->start(timers[size_t(i)].slot, timers[size_t(i)].interval);
+        // Every one is due when the loop first gets control, each once.
+        std::this_thread::sleep_for(35ms);
+        log.onEnd = [] { QCoreApplication::exit(0); };
+        Limit limit(2000ms);
+        EXPECT_EQ(platform.exec(), 0);
+        EXPECT_EQ(log.ticks, "d0c0b0a0");
+    }
+    platform.setLoopEvents(nullptr);
+}
+
+// Another client of the server, which reads what it is told in a thread of its own.
+class Watcher {
+public:
+    Watcher()
+        : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const uint32_t events[] = { XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY };
+        xcb_change_window_attributes(m_connection, root, XCB_CW_EVENT_MASK, events);
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+    ~Watcher() { xcb_disconnect(m_connection); }
+
+    // Puts the pointer there, and waits until the server has done it.
+    void pointTo(int x, int y)
+    {
+        xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        xcb_warp_pointer(m_connection, XCB_NONE, root, 0, 0, 0, 0, int16_t(x), int16_t(y));
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+
+    // The x of each configure of an override-redirect window, until `enough` says so or
+    // `limit` passes.
+    std::vector<int> configures(
+        const std::function<bool(const std::vector<int>&)>& enough, std::chrono::milliseconds limit)
+    {
+        std::vector<int> xs;
+        const auto end = std::chrono::steady_clock::now() + limit;
+        pollfd fd { xcb_get_file_descriptor(m_connection), POLLIN, 0 };
+        while (!enough(xs) && std::chrono::steady_clock::now() < end) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+                if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) {
+                    auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+                    if (configure->override_redirect)
+                        xs.push_back(configure->x);
+                }
+                std::free(event);
+            }
+            poll(&fd, 1, 10);
+        }
+        return xs;
+    }
+
+private:
+    xcb_connection_t* m_connection;
+};
+
+// Steps 10 pixels right at each of its first three ticks, then stops its timer.
+class Stepper final : public rt::Form {
+public:
+    Stepper()
+        : rt::Form({ .BorderStyle = 0, .ShowInTaskbar = false, .ClientWidth = 1500, .ClientHeight = 1500 })
+        , Timer(*this, { .Interval = 30, .Enabled = false })
+    {
+        Timer.on_timer = [this] {
+            Left = float(Left) + 150;
+            if (++ticks == 3)
+                Timer.Enabled = false;
+        };
+    }
+    rt::Timer Timer;
+    std::atomic<int> ticks = 0;
+};
+
+// What the main thread has done: its wake-ups and its CPU time in nanoseconds.
+struct ThreadUse {
+    long wakeUps = 0;
+    long long cpuNs = 0;
+};
+
+ThreadUse threadUse(pid_t thread)
+{
+    ThreadUse use;
+    const std::string task = "/proc/self/task/" + std::to_string(thread);
+    std::ifstream status(task + "/status");
+    for (std::string key; status >> key;) {
+        if (key == "voluntary_ctxt_switches:")
+            status >> use.wakeUps;
+        status.ignore(1 << 20, '\n');
+    }
+    std::ifstream(task + "/schedstat") >> use.cpuNs;
+    return use;
+}
+
+// The last tick's move reaches the server though nothing wakes the program after it,
+// and then the program sleeps: no wake-up, no work, with no timer running.
+TEST(QtLoop, APassesMovesReachTheServerBeforeTheLoopSleepsAndThenItSleeps)
+{
+    Watcher watcher;
+    rt::Host host({});
+    std::shared_ptr<Stepper> stepper;
+    host.dispatch([&] {
+        stepper = rt::New<Stepper>();
+        stepper->Show();
+        stepper->Timer.Enabled = true;
+    });
+    const pid_t loop = gettid();
+    std::vector<int> xs;
+    ThreadUse before, after;
+    std::thread watching([&] {
+        xs = watcher.configures(
+            [](const std::vector<int>& seen) { return !seen.empty() && seen.back() == 30; }, 3000ms);
+        before = threadUse(loop);
+        std::this_thread::sleep_for(300ms);
+        after = threadUse(loop);
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    });
+    host.exec();
+    watching.join();
+    EXPECT_EQ(stepper->ticks, 3);
+    EXPECT_EQ(xs, (std::vector<int> { 10, 20, 30 }));
+    EXPECT_LE(after.wakeUps - before.wakeUps, 1);
+    EXPECT_LT(after.cpuNs - before.cpuNs, 20'000'000);
+    host.dispatch([&] { stepper->Hide(); });
+}
+
+// Its first tick brings the pointer onto it and takes longer than the loop gives ticks
+// in a pass, so that its next tick is due while the pointer's move waits.
+class Slow final : public rt::Form {
+public:
+    Slow()
+        : rt::Form({ .BorderStyle = 0, .ShowInTaskbar = false, .ClientWidth = 1500, .ClientHeight = 1500 })
+        , Timer(*this, { .Interval = 20, .Enabled = false })
+    {
+        Timer.on_timer = [this] {
+            if (log.empty()) {
+                watcher->pointTo(50, 50);
+                std::this_thread::sleep_for(60ms);
+            }
+            log += 'T';
+            if (log.size() >= 3)
+                QCoreApplication::exit(0);
+        };
+    }
+    rt::Timer Timer;
+    Watcher* watcher = nullptr;
+    std::string log;
+
+private:
+    void Form_MouseMove(int, int, float, float) override { log += 'P'; }
+};
+
+TEST(QtLoop, TicksThatCannotAllBeServedLetTheInputWaitingGoFirst)
+{
+    Watcher watcher;
+    watcher.pointTo(600, 600);
+    rt::Host host({});
+    std::shared_ptr<Slow> form;
+    host.dispatch([&] {
+        form = rt::New<Slow>();
+        form->watcher = &watcher;
+        form->Show();
+        form->Timer.Enabled = true;
+    });
+    Limit limit(3000ms);
+    EXPECT_EQ(host.exec(), 0);
+    EXPECT_EQ(form->log.substr(0, 3), "TPT");
+    host.dispatch([&] { form->Hide(); });
+    watcher.pointTo(600, 600);
+}
+
+// Counts its ticks; its first tick opens a box, which a tick closes once the other
+// timer has ticked five times in the box's loop.
+class Boxed final : public rt::Form {
+public:
+    Boxed()
+        : rt::Form({ .BorderStyle = 0, .ShowInTaskbar = false, .ClientWidth = 1500, .ClientHeight = 1500 })
+        , Opener(*this, { .Interval = 20, .Enabled = true })
+        , Counter(*this, { .Interval = 10, .Enabled = true })
+    {
+        Opener.on_timer = [this] {
+            Opener.Enabled = false;
+            boxed = true;
+            rt::MsgBox(u"Encore", 0, u"Boîte");
+            boxed = false;
+            QCoreApplication::exit(0);
+        };
+        Counter.on_timer = [this] {
+            if (boxed && ++inBox == 5)
+                if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                    box->accept();
+        };
+    }
+    rt::Timer Opener;
+    rt::Timer Counter;
+    bool boxed = false;
+    int inBox = 0;
+};
+
+TEST(QtLoop, TicksGoOnInAMessageBoxsLoop)
+{
+    rt::Host host({});
+    std::shared_ptr<Boxed> form;
+    host.dispatch([&] {
+        form = rt::New<Boxed>();
+        form->Show(); // loaded: its timers run
+    });
+    Limit limit(3000ms);
+    EXPECT_EQ(host.exec(), 0);
+    EXPECT_EQ(form->inBox, 5);
+    EXPECT_FALSE(form->boxed);
+    host.dispatch([&] { form->Hide(); });
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (!std::getenv("DISPLAY")) {
+        std::fputs("test_qt_loop needs an X display\n", stderr);
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    return RUN_ALL_TESTS();
+}
