@@ -38,8 +38,10 @@ mergeInto(LibraryManager.library, {
         live: function () {
             return !MV.ended && MV.boxDepth === 0;
         },
+        // Read again at each change of the screen, not at each move.
+        pixelRatio: 1,
         ratio: function () {
-            return window.devicePixelRatio || 1;
+            return MV.pixelRatio;
         },
         // On the device-pixel grid, so that a picture is never drawn between pixels.
         snap: function (v) {
@@ -50,18 +52,30 @@ mergeInto(LibraryManager.library, {
             w.root.style.zIndex = String(++MV.top);
         },
         place: function (w) {
+            // Only what changed is written: a sprite's move is one style write.
             var s = w.root.style;
             if (w.kind === 2) {
-                s.transform = 'translate(' + MV.snap(w.x) + 'px,' + MV.snap(w.y) + 'px)';
+                var x = MV.snap(w.x), y = MV.snap(w.y);
+                if (x !== w.atX || y !== w.atY) {
+                    w.atX = x;
+                    w.atY = y;
+                    s.transform = 'translate(' + x + 'px,' + y + 'px)';
+                }
             } else {
                 s.left = w.x + 'px';
                 s.top = w.y + 'px';
             }
+            if (w.width === w.atWidth && w.height === w.atHeight)
+                return;
+            w.atWidth = w.width;
+            w.atHeight = w.height;
             var frameW = w.kind === 0 ? 2 * MV.border : 0, frameH = w.kind === 0 ? 2 * MV.border + MV.caption : 0;
             s.width = (w.width + frameW) + 'px';
             s.height = (w.height + frameH) + 'px';
-            w.client.style.width = w.width + 'px';
-            w.client.style.height = w.height + 'px';
+            if (w.client !== w.root) {
+                w.client.style.width = w.width + 'px';
+                w.client.style.height = w.height + 'px';
+            }
             if (w.bar)
                 w.bar.style.width = w.width + 'px';
         },
@@ -71,13 +85,14 @@ mergeInto(LibraryManager.library, {
             var p = MV.pictures[w.icon];
             return p ? p.url : '';
         },
+        // The picture is the client area's background: a sprite is one element.
         drawPicture: function (w) {
             var p = MV.pictures[w.picture];
-            if (!p || !w.img)
+            if (!p)
                 return;
-            w.img.src = p.url;
-            w.img.style.left = -p.x + 'px';
-            w.img.style.top = -p.y + 'px';
+            var s = w.client.style;
+            s.backgroundImage = 'url("' + p.url + '")';
+            s.backgroundPosition = -p.x + 'px ' + -p.y + 'px';
         },
         windowOf: function (node) {
             var root = node && node.closest ? node.closest('.mv-window') : null;
@@ -164,6 +179,7 @@ mergeInto(LibraryManager.library, {
         // close it; Tab stays on its button; nothing reaches the windows beneath.
         screenChanged: function () {
             MV.screen = null;
+            MV.pixelRatio = window.devicePixelRatio || 1;
             var old = document.getElementById('mv-menu');
             if (old)
                 old.remove();
@@ -172,6 +188,19 @@ mergeInto(LibraryManager.library, {
             for (var id in MV.windows)
                 if (MV.windows[id].kind === 2)
                     MV.place(MV.windows[id]);
+        },
+        // The viewport, read once a task: the rules read the screen several times a move,
+        // and each read flushes the page's styles. It cannot change within a task.
+        screenSize: function () {
+            if (!MV.screen) {
+                var root = document.documentElement;
+                MV.screen = { width: root.clientWidth || window.innerWidth,
+                    height: root.clientHeight || window.innerHeight };
+                queueMicrotask(function () {
+                    MV.screen = null;
+                });
+            }
+            return MV.screen;
         },
         doubleTap: function (c, e) {
             var now = e.timeStamp, last = MV.lastTap;
@@ -200,8 +229,8 @@ mergeInto(LibraryManager.library, {
                 watch();
             }, { once: true });
         };
-        watch();
         MV.screenChanged();
+        watch();
         document.addEventListener('pointerdown', function (e) {
             if (!e.target.closest || !e.target.closest('#mv-menu'))
                 MVTaskbar.menu(null);
@@ -213,11 +242,11 @@ mergeInto(LibraryManager.library, {
 
     mv_screen_width__deps: ['$MV'],
     mv_screen_width: function () {
-        return document.documentElement.clientWidth || window.innerWidth;
+        return MV.screenSize().width;
     },
     mv_screen_height__deps: ['$MV'],
     mv_screen_height: function () {
-        return document.documentElement.clientHeight || window.innerHeight;
+        return MV.screenSize().height;
     },
     mv_decimal_separator: function () {
         var parts = new Intl.NumberFormat(navigator.language).formatToParts(1.5);
@@ -262,11 +291,9 @@ mergeInto(LibraryManager.library, {
                 });
             }
         }
-        w.client = MV.element('div', 'mv-client', w.root);
+        w.client = kind === 2 ? w.root : MV.element('div', 'mv-client', w.root);
         if (picture >= 0) {
-            w.img = MV.element('img', 'mv-picture', w.client);
-            w.img.alt = '';
-            w.img.draggable = false;
+            w.client.classList.add('mv-picture');
             MV.drawPicture(w);
         }
         if (kind !== 2)
