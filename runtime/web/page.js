@@ -79,6 +79,20 @@ mergeInto(LibraryManager.library, {
             if (w.bar)
                 w.bar.style.width = w.width + 'px';
         },
+        // The window shown or hidden, and its task-bar button with it; the window when that
+        // changed anything, else null.
+        show: function (id, shown) {
+            var w = MV.windows[id];
+            if (!w || w.shown === !!shown)
+                return null;
+            w.shown = !!shown;
+            // Shown on top of the others, as a desktop maps a window.
+            if (shown)
+                MV.raise(w);
+            w.root.hidden = !shown;
+            MVTaskbar.showButton(w);
+            return w;
+        },
         // A task-bar button for a window that has one while it shows.
         // The task-bar button's menu: "Fermer" closes the window, as a desktop's would.
         iconUrl: function (w) {
@@ -331,15 +345,7 @@ mergeInto(LibraryManager.library, {
 
     mv_window_show__deps: ['$MV'],
     mv_window_show: function (id, shown) {
-        var w = MV.windows[id];
-        if (!w || w.shown === !!shown)
-            return;
-        w.shown = !!shown;
-        // Shown on top of the others, as a desktop maps a window.
-        if (shown)
-            MV.raise(w);
-        w.root.hidden = !shown;
-        MVTaskbar.showButton(w);
+        MV.show(id, shown);
     },
 
     mv_window_destroy__deps: ['$MV'],
