@@ -222,7 +222,6 @@ mergeInto(LibraryManager.library, {
             if (last && last.control === c.id && now - last.time < 500 && Math.abs(e.clientX - last.x) < 30
                 && Math.abs(e.clientY - last.y) < 30) {
                 MV.lastTap = null;
-                c.tapped = now;
                 return true;
             }
             return false;
@@ -249,6 +248,13 @@ mergeInto(LibraryManager.library, {
             if (!e.target.closest || !e.target.closest('#mv-menu'))
                 MVTaskbar.menu(null);
         }, true);
+        // The browser's menu, which a long press brings too, has no place on the screen: only
+        // the text boxes keep theirs, as a desktop's editing menu (the task bar has its own).
+        document.addEventListener('contextmenu', function (e) {
+            var t = e.target;
+            if (!(t && (t.tagName === 'INPUT' || t.tagName === 'TEXTAREA')))
+                e.preventDefault();
+        });
         document.getElementById('mv-modal').addEventListener('pointerdown', function (e) {
             e.preventDefault();
         });
@@ -405,15 +411,17 @@ mergeInto(LibraryManager.library, {
             e.addEventListener('compositionend', edited);
         } else {
             e = MV.element('div', 'mv-label', w.client);
-            e.addEventListener('dblclick', function (ev) {
-                // A double tap has been told already.
-                if (c.tapped && ev.timeStamp - c.tapped < 800)
-                    return;
-                if (MV.live())
+            e.addEventListener('dblclick', function () {
+                // After a touch the browser's double tap, which counts from the first tap's
+                // release: the page counts the touches itself.
+                if (!c.touched && MV.live())
                     _mv_double_clicked(id);
             });
-            e.addEventListener('pointerup', function (ev) {
-                if (ev.pointerType !== 'mouse' && MV.doubleTap(c, ev) && MV.live())
+            // Counted from press to press, as a desktop counts a double-click: a touch held
+            // and then a tap is none.
+            e.addEventListener('pointerdown', function (ev) {
+                c.touched = ev.pointerType !== 'mouse';
+                if (c.touched && MV.doubleTap(c, ev) && MV.live())
                     _mv_double_clicked(id);
             });
         }
