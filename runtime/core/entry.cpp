@@ -1,8 +1,7 @@
 // The program's entry and the host, on whichever back end the program links with: built
 // into each back end's library, so the rules never name a back end.
 
-#include "runtime/host.h"
-
+#include "runtime/core/host_members.h"
 #include "runtime/core/runtime.h"
 
 namespace rt {
@@ -18,32 +17,6 @@ int run(int, char**, std::shared_ptr<Form> (*makeStartup)())
     return runProgram(std::move(platform), makeStartup);
 }
 
-}
-
-Host::Host(Options options)
-{
-    std::unique_ptr<detail::Platform> platform
-        = detail::createPlatform({ .spritesAsWidgets = options.spritesAsWidgets });
-    if (!platform)
-        Raise(ErrorCode::InvalidCall);
-    m_runtime = std::make_unique<detail::Runtime>(detail::Runtime::Options { .platform = std::move(platform) });
-}
-
-Host::~Host() = default;
-
-void Host::dispatch(const std::function<void()>& handler)
-{
-    m_runtime->dispatch(handler);
-}
-
-bool Host::ended() const
-{
-    return m_runtime->ended();
-}
-
-int Host::exec()
-{
-    return m_runtime->platform().exec();
 }
 
 }

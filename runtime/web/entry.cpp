@@ -1,8 +1,7 @@
 // The program's entry and the host in a page: the run time outlives main, which returns
 // to the browser once the start-up window shows; the page's events drive it from then on.
 
-#include "runtime/host.h"
-
+#include "runtime/core/host_members.h"
 #include "runtime/core/runtime.h"
 
 namespace rt {
@@ -25,32 +24,6 @@ int run(int, char**, std::shared_ptr<Form> (*makeStartup)())
     return g_runtime->exitStatus() >= 0 ? g_runtime->exitStatus() : 0;
 }
 
-}
-
-Host::Host(Options options)
-{
-    std::unique_ptr<detail::Platform> platform
-        = detail::createPlatform({ .spritesAsWidgets = options.spritesAsWidgets });
-    if (!platform)
-        Raise(ErrorCode::InvalidCall);
-    m_runtime = std::make_unique<detail::Runtime>(detail::Runtime::Options { .platform = std::move(platform) });
-}
-
-Host::~Host() = default;
-
-void Host::dispatch(const std::function<void()>& handler)
-{
-    m_runtime->dispatch(handler);
-}
-
-bool Host::ended() const
-{
-    return m_runtime->ended();
-}
-
-int Host::exec()
-{
-    return m_runtime->platform().exec();
 }
 
 }

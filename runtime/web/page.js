@@ -38,8 +38,10 @@ mergeInto(LibraryManager.library, {
         live: function () {
             return !MV.ended && MV.boxDepth === 0;
         },
+        // Read again at each change of the screen, not at each move.
+        pixelRatio: 1,
         ratio: function () {
-            return window.devicePixelRatio || 1;
+            return MV.pixelRatio;
         },
         // On the device-pixel grid, so that a picture is never drawn between pixels.
         snap: function (v) {
@@ -50,20 +52,46 @@ mergeInto(LibraryManager.library, {
             w.root.style.zIndex = String(++MV.top);
         },
         place: function (w) {
+            // Only what changed is written: a sprite's move is one style write.
             var s = w.root.style;
             if (w.kind === 2) {
-                s.transform = 'translate(' + MV.snap(w.x) + 'px,' + MV.snap(w.y) + 'px)';
+                var x = MV.snap(w.x), y = MV.snap(w.y);
+                if (x !== w.atX || y !== w.atY) {
+                    w.atX = x;
+                    w.atY = y;
+                    s.transform = 'translate(' + x + 'px,' + y + 'px)';
+                }
             } else {
                 s.left = w.x + 'px';
                 s.top = w.y + 'px';
             }
+            if (w.width === w.atWidth && w.height === w.atHeight)
+                return;
+            w.atWidth = w.width;
+            w.atHeight = w.height;
             var frameW = w.kind === 0 ? 2 * MV.border : 0, frameH = w.kind === 0 ? 2 * MV.border + MV.caption : 0;
             s.width = (w.width + frameW) + 'px';
             s.height = (w.height + frameH) + 'px';
-            w.client.style.width = w.width + 'px';
-            w.client.style.height = w.height + 'px';
+            if (w.client !== w.root) {
+                w.client.style.width = w.width + 'px';
+                w.client.style.height = w.height + 'px';
+            }
             if (w.bar)
                 w.bar.style.width = w.width + 'px';
+        },
+        // The window shown or hidden, and its task-bar button with it; the window when that
+        // changed anything, else null.
+        show: function (id, shown) {
+            var w = MV.windows[id];
+            if (!w || w.shown === !!shown)
+                return null;
+            w.shown = !!shown;
+            // Shown on top of the others, as a desktop maps a window.
+            if (shown)
+                MV.raise(w);
+            w.root.hidden = !shown;
+            MVTaskbar.showButton(w);
+            return w;
         },
         // A task-bar button for a window that has one while it shows.
         // The task-bar button's menu: "Fermer" closes the window, as a desktop's would.
@@ -71,13 +99,14 @@ mergeInto(LibraryManager.library, {
             var p = MV.pictures[w.icon];
             return p ? p.url : '';
         },
+        // The picture is the client area's background: a sprite is one element.
         drawPicture: function (w) {
             var p = MV.pictures[w.picture];
-            if (!p || !w.img)
+            if (!p)
                 return;
-            w.img.src = p.url;
-            w.img.style.left = -p.x + 'px';
-            w.img.style.top = -p.y + 'px';
+            var s = w.client.style;
+            s.backgroundImage = 'url("' + p.url + '")';
+            s.backgroundPosition = -p.x + 'px ' + -p.y + 'px';
         },
         windowOf: function (node) {
             var root = node && node.closest ? node.closest('.mv-window') : null;
@@ -164,6 +193,7 @@ mergeInto(LibraryManager.library, {
         // close it; Tab stays on its button; nothing reaches the windows beneath.
         screenChanged: function () {
             MV.screen = null;
+            MV.pixelRatio = window.devicePixelRatio || 1;
             var old = document.getElementById('mv-menu');
             if (old)
                 old.remove();
@@ -173,13 +203,25 @@ mergeInto(LibraryManager.library, {
                 if (MV.windows[id].kind === 2)
                     MV.place(MV.windows[id]);
         },
+        // The viewport, read once a task: the rules read the screen several times a move,
+        // and each read flushes the page's styles. It cannot change within a task.
+        screenSize: function () {
+            if (!MV.screen) {
+                var root = document.documentElement;
+                MV.screen = { width: root.clientWidth || window.innerWidth,
+                    height: root.clientHeight || window.innerHeight };
+                queueMicrotask(function () {
+                    MV.screen = null;
+                });
+            }
+            return MV.screen;
+        },
         doubleTap: function (c, e) {
             var now = e.timeStamp, last = MV.lastTap;
             MV.lastTap = { control: c.id, time: now, x: e.clientX, y: e.clientY };
             if (last && last.control === c.id && now - last.time < 500 && Math.abs(e.clientX - last.x) < 30
                 && Math.abs(e.clientY - last.y) < 30) {
                 MV.lastTap = null;
-                c.tapped = now;
                 return true;
             }
             return false;
@@ -200,12 +242,19 @@ mergeInto(LibraryManager.library, {
                 watch();
             }, { once: true });
         };
-        watch();
         MV.screenChanged();
+        watch();
         document.addEventListener('pointerdown', function (e) {
             if (!e.target.closest || !e.target.closest('#mv-menu'))
                 MVTaskbar.menu(null);
         }, true);
+        // The browser's menu, which a long press brings too, has no place on the screen: only
+        // the text boxes keep theirs, as a desktop's editing menu (the task bar has its own).
+        document.addEventListener('contextmenu', function (e) {
+            var t = e.target;
+            if (!(t && (t.tagName === 'INPUT' || t.tagName === 'TEXTAREA')))
+                e.preventDefault();
+        });
         document.getElementById('mv-modal').addEventListener('pointerdown', function (e) {
             e.preventDefault();
         });
@@ -213,11 +262,11 @@ mergeInto(LibraryManager.library, {
 
     mv_screen_width__deps: ['$MV'],
     mv_screen_width: function () {
-        return document.documentElement.clientWidth || window.innerWidth;
+        return MV.screenSize().width;
     },
     mv_screen_height__deps: ['$MV'],
     mv_screen_height: function () {
-        return document.documentElement.clientHeight || window.innerHeight;
+        return MV.screenSize().height;
     },
     mv_decimal_separator: function () {
         var parts = new Intl.NumberFormat(navigator.language).formatToParts(1.5);
@@ -262,11 +311,9 @@ mergeInto(LibraryManager.library, {
                 });
             }
         }
-        w.client = MV.element('div', 'mv-client', w.root);
+        w.client = kind === 2 ? w.root : MV.element('div', 'mv-client', w.root);
         if (picture >= 0) {
-            w.img = MV.element('img', 'mv-picture', w.client);
-            w.img.alt = '';
-            w.img.draggable = false;
+            w.client.classList.add('mv-picture');
             MV.drawPicture(w);
         }
         if (kind !== 2)
@@ -304,15 +351,7 @@ mergeInto(LibraryManager.library, {
 
     mv_window_show__deps: ['$MV'],
     mv_window_show: function (id, shown) {
-        var w = MV.windows[id];
-        if (!w || w.shown === !!shown)
-            return;
-        w.shown = !!shown;
-        // Shown on top of the others, as a desktop maps a window.
-        if (shown)
-            MV.raise(w);
-        w.root.hidden = !shown;
-        MVTaskbar.showButton(w);
+        MV.show(id, shown);
     },
 
     mv_window_destroy__deps: ['$MV'],
@@ -372,15 +411,17 @@ mergeInto(LibraryManager.library, {
             e.addEventListener('compositionend', edited);
         } else {
             e = MV.element('div', 'mv-label', w.client);
-            e.addEventListener('dblclick', function (ev) {
-                // A double tap has been told already.
-                if (c.tapped && ev.timeStamp - c.tapped < 800)
-                    return;
-                if (MV.live())
+            e.addEventListener('dblclick', function () {
+                // After a touch the browser's double tap, which counts from the first tap's
+                // release: the page counts the touches itself.
+                if (!c.touched && MV.live())
                     _mv_double_clicked(id);
             });
-            e.addEventListener('pointerup', function (ev) {
-                if (ev.pointerType !== 'mouse' && MV.doubleTap(c, ev) && MV.live())
+            // Counted from press to press, as a desktop counts a double-click: a touch held
+            // and then a tap is none.
+            e.addEventListener('pointerdown', function (ev) {
+                c.touched = ev.pointerType !== 'mouse';
+                if (c.touched && MV.doubleTap(c, ev) && MV.live())
                     _mv_double_clicked(id);
             });
         }

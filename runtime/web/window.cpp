@@ -49,12 +49,20 @@ void WebWindow::setGeometry(const detail::Rect& client, bool placed)
 
 void WebWindow::show()
 {
-    mv_window_show(m_id, 1);
+    setShown(true);
 }
 
 void WebWindow::hide()
 {
-    mv_window_show(m_id, 0);
+    setShown(false);
+}
+
+void WebWindow::setShown(bool shown)
+{
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    mv_window_show(m_id, shown ? 1 : 0);
 }
 
 std::pair<int, int> WebWindow::frameSize() const
@@ -90,7 +98,7 @@ void WebWindow::apply(const detail::SpriteState& state)
 {
     // One move and one showing for each change core hands over.
     setGeometry(state.client, state.placed);
-    mv_window_show(m_id, state.shown);
+    setShown(state.shown);
 }
 
 bool WebWindow::keyPressed(int code, bool shift, int focused)

@@ -45,6 +45,8 @@ public:
 
 private:
     void moveFocus(int focused, bool backwards);
+    // Tells the page only a change: a sprite's move is then one call.
+    void setShown(bool shown);
 
     Registry& m_registry;
     int m_id;
@@ -52,6 +54,7 @@ private:
     detail::WindowEvents& m_events;
     std::vector<WebControl*> m_controls;
     std::vector<WebControl*> m_tabOrder;
+    bool m_shown = false; // as the page made it, hidden at first
 };
 
 }

@@ -125,6 +125,25 @@ async function walkToSummary(page, { name = 'Alice', penguins = null, loukoums =
     return shown;
 }
 
+// Holds a finger at x, y for `ms`. Halfway, the page gets the menu event that a browser
+// raises for a long press, at the finger, on what is under it then (headless Chromium makes
+// no long-press gesture of its own); what comes back is whether the page let the browser's
+// menu show. `during` runs while the finger is down.
+async function hold(page, x, y, ms, during = async () => {})
+{
+    await page.touchscreen.touchStart(x, y);
+    await during();
+    await sleep(ms / 2);
+    const menuShown = await page.evaluate((x, y) => {
+        const target = document.elementFromPoint(x, y) || document.body;
+        return target.dispatchEvent(new MouseEvent('contextmenu', { clientX: x, clientY: y, button: 2, bubbles: true,
+            cancelable: true, composed: true, view: window }));
+    }, x, y);
+    await sleep(ms / 2);
+    await page.touchscreen.touchEnd();
+    return menuShown;
+}
+
 async function until(what, test, { timeout = 5000, every = 10 } = {})
 {
     const end = Date.now() + timeout;
@@ -138,4 +157,4 @@ async function until(what, test, { timeout = 5000, every = 10 } = {})
     }
 }
 
-module.exports = { sleep, watch, windows, wizard, box, ended, buttonCentre, click, retype, walkToSummary, until };
+module.exports = { sleep, watch, windows, wizard, box, ended, buttonCentre, click, retype, walkToSummary, until, hold };

@@ -1,6 +1,7 @@
 // The launch and the sprites in the page: N + M windows, their first ticks on time, a
 // penguin's jump on touch, a loukoum's wrap, a resized viewport, the stop window's
-// double-click and its task-bar close, the same on a touch device, and no burst after a freeze.
+// double-click and its task-bar close, the same on a touch device, a touch held, and no
+// burst after a freeze.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -137,6 +138,36 @@ test('on a touch device the wizard plays with taps and a double tap on the stop 
     await face.sleep(120);
     await page.touchscreen.tap(20, 8);
     assert.equal(await face.ended(page), true);
+});
+
+const kPhone = { width: 412, height: 800, deviceScaleFactor: 2.625, hasTouch: true };
+
+test('a touch held on a penguin is a press held: it jumps at the touch, and no menu comes over it', async () => {
+    const page = await started(kPhone, { penguins: '1', loukoums: '0' });
+    const oui = await face.buttonCentre(page, 'Oui');
+    await page.touchscreen.tap(oui.x, oui.y);
+    const [penguin] = await face.until(() => penguins(page), (p) => p[0]?.shown);
+    const held = await face.hold(page, penguin.x + 60, penguin.y + 50, 1000, async () => {
+        await face.until(() => penguins(page), (p) => p[0].x !== penguin.x || p[0].y !== penguin.y, { timeout: 500 });
+    });
+    assert.equal(held, false, 'a menu where it was touched');
+    const [jumped] = await penguins(page);
+    assert.equal(await face.hold(page, jumped.x + 60, jumped.y + 50, 1000), false, 'a menu where it landed');
+});
+
+test('a touch held on the stop label brings no menu, and a tap after it is no double tap', async () => {
+    const page = await started(kPhone, { penguins: '0', loukoums: '0' });
+    const oui = await face.buttonCentre(page, 'Oui');
+    await page.touchscreen.tap(oui.x, oui.y);
+    assert.equal(await face.hold(page, 20, 8, 1000), false, 'a menu over the label');
+    await page.touchscreen.tap(20, 8);
+    await face.sleep(100);
+    assert.equal(await face.ended(page), false, 'a hold and then a tap ended it');
+    await face.sleep(600);
+    await page.touchscreen.tap(20, 8);
+    await face.sleep(120);
+    await page.touchscreen.tap(20, 8);
+    assert.equal(await face.ended(page), true, 'a double tap after the hold did not end it');
 });
 
 test('after the page was frozen, as a hidden tab, each sprite moves once and goes on at its rate: no burst', async () => {

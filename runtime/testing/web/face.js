@@ -128,16 +128,11 @@ mergeInto(LibraryManager.library, {
         document.getElementById('mv-ended').hidden = true;
     },
     // The page's show and hide, told to the program's side as the page makes them.
-    mv_window_show__deps: ['$MVT', '$MVTaskbar'],
+    mv_window_show__deps: ['$MVT'],
     mv_window_show: function (id, shown) {
-        var w = MV.windows[id];
-        if (!w || w.shown === !!shown)
+        var w = MV.show(id, shown);
+        if (!w)
             return;
-        w.shown = !!shown;
-        if (shown)
-            MV.raise(w);
-        w.root.hidden = !shown;
-        MVTaskbar.showButton(w);
         var r = w.root.getBoundingClientRect();
         _mvt_window_changed(id, shown ? 1 : 0, shown ? r.left : w.x, shown ? r.top : w.y);
     },

@@ -1,0 +1,39 @@
+#pragma once
+
+// The host's members, the same on every back end. Not a header of declarations: the unit
+// of a back end's entry includes it, and nothing else does, so that each program is built
+// with them once.
+
+#include "runtime/host.h"
+
+#include "runtime/core/runtime.h"
+
+namespace rt {
+
+Host::Host(Options options)
+{
+    std::unique_ptr<detail::Platform> platform
+        = detail::createPlatform({ .spritesAsWidgets = options.spritesAsWidgets });
+    if (!platform)
+        Raise(ErrorCode::InvalidCall);
+    m_runtime = std::make_unique<detail::Runtime>(detail::Runtime::Options { .platform = std::move(platform) });
+}
+
+Host::~Host() = default;
+
+void Host::dispatch(const std::function<void()>& handler)
+{
+    m_runtime->dispatch(handler);
+}
+
+bool Host::ended() const
+{
+    return m_runtime->ended();
+}
+
+int Host::exec()
+{
+    return m_runtime->platform().exec();
+}
+
+}
