@@ -1,7 +1,6 @@
-// The program's entry and the host, on whichever back end the program links with: built
+// The program's entry, on whichever back end the program links with: built
 // into each back end's library, so the rules never name a back end.
 
-#include "runtime/core/host_members.h"
 #include "runtime/core/runtime.h"
 
 namespace rt {

@@ -1,7 +1,6 @@
-// The program's entry and the host in a page: the run time outlives main, which returns
+// The program's entry in a page: the run time outlives main, which returns
 // to the browser once the start-up window shows; the page's events drive it from then on.
 
-#include "runtime/core/host_members.h"
 #include "runtime/core/runtime.h"
 
 namespace rt {

@@ -1,8 +1,4 @@
-#pragma once
-
-// The host's members, the same on every back end. Not a header of declarations: the unit
-// of a back end's entry includes it, and nothing else does, so that each program is built
-// with them once.
+// The host, the same on every back end: built into each back end's library beside its entry.
 
 #include "runtime/host.h"
 
