@@ -28,15 +28,16 @@ CORE_NAMES = {
 class Protocol:
     """Follows one connection's requests and replies, to name what each reply answered."""
 
-    def __init__(self, counts):
+    def __init__(self, counts, trace=None):
         self.counts = counts
+        self.trace = trace
         self.up = bytearray()
         self.down = bytearray()
         self.setup_sent = False
         self.setup_answered = False
         self.little = True
         self.sequence = 0
-        self.requests = {}  # sequence & 0xffff -> name
+        self.requests = {}  # sequence & 0xffff -> name, time the relay got it
         self.extension_asked = {}  # sequence -> name asked
         self.extensions = {}  # major opcode -> name
 
@@ -78,7 +79,10 @@ class Protocol:
             if opcode == 98:
                 n = self.u16(self.up, 4)
                 self.extension_asked[self.sequence] = bytes(self.up[8 : 8 + n]).decode("latin-1")
-            self.requests[self.sequence] = name
+            self.requests[self.sequence] = (name, time.monotonic())
+            self.recent = (getattr(self, "recent", []) + [name])[-4:]
+            if opcode == 43 and self.trace:
+                self.trace.write("before sync: %s\n" % " ".join(self.recent))
             del self.up[:length]
 
     def server_bytes(self, data):
@@ -103,8 +107,11 @@ class Protocol:
                 return
             if kind == 1:
                 sequence = self.u16(self.down, 2)
-                name = self.requests.get(sequence, "?")
+                name, asked_at = self.requests.get(sequence, ("?", None))
                 self.counts[name] = self.counts.get(name, 0) + 1
+                if self.trace and asked_at is not None:
+                    now = time.monotonic()
+                    self.trace.write("%.4f %s %.1f\n" % (now, name, 1000 * (now - asked_at)))
                 asked = self.extension_asked.pop(sequence, None)
                 if asked and self.down[8]:
                     self.extensions[self.down[9]] = asked
@@ -147,13 +154,15 @@ async def main():
     parser.add_argument("--listen", type=int, required=True, help="the display number to offer, over TCP")
     parser.add_argument("--delay-ms", type=float, default=30)
     parser.add_argument("--count", action="store_true")
+    parser.add_argument("--trace", help="a file to write each reply to: its time, request and wait in ms")
     args = parser.parse_args()
     delay = args.delay_ms / 1000
     counts = {}
+    trace = open(args.trace, "w", buffering=1) if args.trace else None
 
     async def serve(client_reader, client_writer):
         server_reader, server_writer = await asyncio.open_connection("127.0.0.1", 6000 + args.display)
-        protocol = Protocol(counts) if args.count else None
+        protocol = Protocol(counts, trace) if args.count or trace else None
         await asyncio.gather(
             pipe(client_reader, server_writer, delay, protocol and protocol.client_bytes),
             pipe(server_reader, client_writer, delay, protocol and protocol.server_bytes),
