@@ -26,6 +26,8 @@ constexpr wchar_t kWindowClass[] = L"MorvalineWindow";
 constexpr wchar_t kSpriteClass[] = L"MorvalineSprite";
 // Posted to a window to ask the window manager again for its place and size.
 constexpr UINT kRestate = WM_APP + 1;
+// The window that got the last pointer motion.
+HWND g_lastUnderPointer = nullptr;
 
 }
 
@@ -110,6 +112,8 @@ Win32Window::Win32Window(PrimaryScreen& screen, Resources& resources, std::vecto
 Win32Window::~Win32Window()
 {
     m_events = nullptr;
+    if (g_lastUnderPointer == m_hwnd)
+        g_lastUnderPointer = nullptr;
     std::erase(m_dialogs, m_hwnd);
     for (Win32Control* control : m_controls)
         control->windowGone();
@@ -203,6 +207,8 @@ void Win32Window::apply(const detail::SpriteState& state)
         flags |= SWP_NOZORDER;
     }
     m_showing = state.shown && !m_shown;
+    // The next motion over it comes with an enter.
+    m_tracking = false;
     SetWindowPos(m_hwnd, after, r.left, r.top, r.right - r.left, r.bottom - r.top, flags);
     m_showing = false;
     m_shown = state.shown;
@@ -325,8 +331,16 @@ LRESULT Win32Window::onMouseActivate(WPARAM wp, LPARAM lp)
 
 LRESULT Win32Window::onMouseMove(LPARAM lp)
 {
-    bool entering = !m_tracking;
-    if (entering) {
+    // A sprite tells an enter without TrackMouseEvent: under Wine each call asks the X
+    // server where the pointer is, and polls it until the pointer leaves. The pointer
+    // enters a sprite when the last motion was another window's, or the sprite moved
+    // since (a sprite moves away from the pointer that touches it).
+    const bool sprite = m_kind == WindowKind::Sprite;
+    bool entering = !m_tracking || (sprite && g_lastUnderPointer != m_hwnd);
+    g_lastUnderPointer = m_hwnd;
+    if (entering && sprite) {
+        m_tracking = true;
+    } else if (entering) {
         TRACKMOUSEEVENT track { sizeof track, TME_LEAVE, m_hwnd, 0 };
         m_tracking = TrackMouseEvent(&track);
     }
