@@ -210,13 +210,15 @@ int main(int argc, char** argv)
         s.nominalMs = drifting ? 10 * i + 10 : 100 * i + 1000;
         s.name = std::string(drifting ? "FImage2#" : "FImage#") + std::to_string(i);
         s.interval = std::chrono::milliseconds(s.nominalMs);
-        s.due = start + s.interval;
         s.ticks.reserve(size_t(seconds + 4) * 1000 / size_t(s.nominalMs) + 8);
         if (drifting)
             place(s);
         s.hwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_LAYERED, cls.lpszClassName, L"", WS_POPUP,
             int(std::lround(s.x)), int(std::lround(s.y)), s.width, s.height, nullptr, nullptr, cls.hInstance, nullptr);
         SetWindowLongPtrW(s.hwnd, GWLP_USERDATA, LONG_PTR(&s));
+        // Started once its window is made, as the program's timers are: their deadlines
+        // fall apart as the program's do, and each wants a wake-up of its own.
+        s.due = Clock::now() + s.interval;
     }
 
     // Earliest deadline first, ties in creation order.
