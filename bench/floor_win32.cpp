@@ -2,10 +2,11 @@
 // same sprites. The same windows (borderless, no task-bar button, never activated), the
 // same pictures and sizes, moved the same way at the same rates with one SetWindowPos
 // each, at absolute deadlines of a high-resolution waitable timer; each picture decoded
-// once into a bitmap selected in one memory DC, painted in WM_PAINT. Prints the same
-// figures as morvaline_bench.exe; tools/bench-windows.sh runs both under Wine.
+// once into a bitmap selected in one memory DC, given to each window once as a layered
+// window's content, as the back end does. Prints the same figures as
+// morvaline_bench.exe; tools/bench-windows.sh runs both under Wine.
 //
-//   morvaline_floor.exe [penguins loukoums seconds]   (default 50 50 20)
+//   morvaline_floor.exe [penguins loukoums seconds [warm-up seconds]]   (default 50 50 20 2)
 
 #include "bench/ticks.h"
 #include "runtime/win32/picture.h"
@@ -30,7 +31,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr double kWarmUpSeconds = 2;
+double warmUpSeconds = 2;
 
 using bench::Random;
 
@@ -81,6 +82,9 @@ Picture upload(const char* id)
     void* bits = nullptr;
     made.bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     std::copy(decoded.pixels.begin(), decoded.pixels.end(), static_cast<uint32_t*>(bits));
+    // Opaque: the layered window's content is taken with its alpha.
+    for (size_t i = 0; i < decoded.pixels.size(); ++i)
+        static_cast<uint32_t*>(bits)[i] |= 0xff000000u;
     made.dc = CreateCompatibleDC(nullptr);
     SelectObject(made.dc, made.bitmap);
     made.width = decoded.width;
@@ -118,6 +122,13 @@ void drift(Sprite& s)
 
 void move(Sprite& s)
 {
+    if (!s.shown) {
+        // The picture, once, before the window shows.
+        SIZE size { s.width, s.height };
+        POINT origin {};
+        BLENDFUNCTION blend { AC_SRC_OVER, 0, 255, AC_SRC_ALPHA };
+        UpdateLayeredWindow(s.hwnd, nullptr, nullptr, &size, s.picture->dc, &origin, 0, &blend, ULW_ALPHA);
+    }
     UINT flags = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | (s.shown ? 0 : SWP_SHOWWINDOW);
     SetWindowPos(s.hwnd, nullptr, int(std::lround(s.x)), int(std::lround(s.y)), 0, 0, flags);
     s.shown = true;
@@ -164,11 +175,13 @@ double cpuSeconds()
 int main(int argc, char** argv)
 {
     int penguins = 50, loukoums = 50, seconds = 20;
-    if (argc == 4) {
+    if (argc >= 4) {
         penguins = std::atoi(argv[1]);
         loukoums = std::atoi(argv[2]);
         seconds = std::atoi(argv[3]);
     }
+    if (argc >= 5)
+        warmUpSeconds = std::atof(argv[4]);
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     screenWidth = GetSystemMetrics(SM_CXSCREEN);
     screenHeight = GetSystemMetrics(SM_CYSCREEN);
@@ -197,13 +210,15 @@ int main(int argc, char** argv)
         s.nominalMs = drifting ? 10 * i + 10 : 100 * i + 1000;
         s.name = std::string(drifting ? "FImage2#" : "FImage#") + std::to_string(i);
         s.interval = std::chrono::milliseconds(s.nominalMs);
-        s.due = start + s.interval;
         s.ticks.reserve(size_t(seconds + 4) * 1000 / size_t(s.nominalMs) + 8);
         if (drifting)
             place(s);
-        s.hwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, cls.lpszClassName, L"", WS_POPUP,
+        s.hwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_LAYERED, cls.lpszClassName, L"", WS_POPUP,
             int(std::lround(s.x)), int(std::lround(s.y)), s.width, s.height, nullptr, nullptr, cls.hInstance, nullptr);
         SetWindowLongPtrW(s.hwnd, GWLP_USERDATA, LONG_PTR(&s));
+        // Started once its window is made, as the program's timers are: their deadlines
+        // fall apart as the program's do, and each wants a wake-up of its own.
+        s.due = Clock::now() + s.interval;
     }
 
     // Earliest deadline first, ties in creation order.
@@ -215,8 +230,7 @@ int main(int argc, char** argv)
     HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
     if (!timer)
         timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
-    const auto warm
-        = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kWarmUpSeconds));
+    const auto warm = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(warmUpSeconds));
     const auto end = warm + std::chrono::seconds(seconds);
     bool measuring = false;
     uint64_t movesAtStart = 0;
@@ -271,7 +285,7 @@ int main(int argc, char** argv)
 
     const double wall = std::chrono::duration<double>(measuredTo - measuredFrom).count();
     std::printf("Win32 floor: %d + %d sprites, %.1f s measured after %.0f s of warm-up\n", penguins, loukoums, wall,
-        kWarmUpSeconds);
+        warmUpSeconds);
     std::printf("moves/s %.0f\n", double(moves - movesAtStart) / wall);
     std::printf("process CPU %.1f%% of a core\n", 100 * cpu / wall);
     bench::printTickErrors(sprites, measuredFrom, measuredTo);

@@ -4,7 +4,7 @@
 // memory. tools/bench-windows.sh runs it under Wine on a private desktop and adds what
 // only Linux sees: Wine's server, the X server, the process's resident memory.
 //
-//   morvaline_bench.exe [penguins loukoums seconds]   (default 50 50 20)
+//   morvaline_bench.exe [penguins loukoums seconds [warm-up seconds]]   (default 50 50 20 2)
 
 #include "bench/ticks.h"
 #include "runtime/host.h"
@@ -26,7 +26,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr double kWarmUpSeconds = 2;
+double warmUpSeconds = 2;
 
 struct Window {
     std::string name;
@@ -75,11 +75,13 @@ void launch(std::vector<Window>& windows, uint64_t& moves, const char* name, int
 int main(int argc, char** argv)
 {
     int penguins = 50, loukoums = 50, seconds = 20;
-    if (argc == 4) {
+    if (argc >= 4) {
         penguins = std::atoi(argv[1]);
         loukoums = std::atoi(argv[2]);
         seconds = std::atoi(argv[3]);
     }
+    if (argc >= 5)
+        warmUpSeconds = std::atof(argv[4]);
     std::vector<Window> windows;
     windows.reserve(size_t(penguins + loukoums));
     uint64_t moves = 0, movesAtStart = 0;
@@ -110,13 +112,13 @@ int main(int argc, char** argv)
             K32GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
             rt::End();
         };
-        stopwatch->Timer.Interval = int32_t(kWarmUpSeconds * 1000);
+        stopwatch->Timer.Interval = int32_t(warmUpSeconds * 1000);
     });
     runtime.exec();
 
     const double wall = std::chrono::duration<double>(end - start).count();
     std::printf("Windows back end: %d + %d sprites, %.1f s measured after %.0f s of warm-up\n", penguins, loukoums,
-        wall, kWarmUpSeconds);
+        wall, warmUpSeconds);
     std::printf("moves/s %.0f\n", double(moves - movesAtStart) / wall);
     std::printf("process CPU %.1f%% of a core\n", 100 * cpu / wall);
     std::printf("working set %.1f MiB, peak %.1f MiB; private %.1f MiB\n", memory.WorkingSetSize / 1048576.0,

@@ -3,9 +3,12 @@
 this host (an X server started with -listen tcp), every byte held back a given time in
 each direction, as over a distant network. With --count it
 also reads the protocol as it passes and, when it ends (SIGTERM or SIGINT), prints how
-many replies each kind of request waited for: the round trips a client makes.
+many replies each kind of request waited for: the round trips a client makes; and again
+those since SIGUSR1, when it came (the end of a warm-up, say). With --trace FILE it writes
+each reply there as it passes: when, the request, how long it waited at the relay and
+the requests sent just before it (what made a client wait).
 
-    x_relay.py --display 5 --listen 7 --delay-ms 30 [--count]   # then DISPLAY=localhost:7
+    x_relay.py --display 5 --listen 7 --delay-ms 30 [--count] [--trace FILE]   # then DISPLAY=localhost:7
 """
 
 import argparse
@@ -17,7 +20,9 @@ import time
 
 CORE_NAMES = {
     3: "GetWindowAttributes", 14: "GetGeometry", 15: "QueryTree", 16: "InternAtom", 17: "GetAtomName",
+    2: "ChangeWindowAttributes", 8: "MapWindow", 10: "UnmapWindow", 12: "ConfigureWindow", 18: "ChangeProperty",
     20: "GetProperty", 23: "GetSelectionOwner", 38: "QueryPointer", 39: "GetMotionEvents",
+    55: "CreateGC", 59: "SetClipRectangles", 60: "FreeGC", 72: "PutImage",
     40: "TranslateCoordinates", 43: "GetInputFocus", 44: "QueryKeymap", 47: "QueryFont", 49: "ListFonts",
     73: "GetImage", 84: "AllocColor", 91: "QueryColors", 97: "QueryBestSize", 98: "QueryExtension",
     99: "ListExtensions", 101: "GetKeyboardMapping", 103: "GetKeyboardControl", 106: "GetPointerControl",
@@ -28,15 +33,17 @@ CORE_NAMES = {
 class Protocol:
     """Follows one connection's requests and replies, to name what each reply answered."""
 
-    def __init__(self, counts):
+    def __init__(self, counts, trace=None):
         self.counts = counts
+        self.trace = trace
         self.up = bytearray()
         self.down = bytearray()
         self.setup_sent = False
         self.setup_answered = False
         self.little = True
         self.sequence = 0
-        self.requests = {}  # sequence & 0xffff -> name
+        self.requests = {}  # sequence & 0xffff -> name, when the relay got it, the requests before it
+        self.recent = []  # the last requests, oldest first: what led to a sync
         self.extension_asked = {}  # sequence -> name asked
         self.extensions = {}  # major opcode -> name
 
@@ -78,7 +85,8 @@ class Protocol:
             if opcode == 98:
                 n = self.u16(self.up, 4)
                 self.extension_asked[self.sequence] = bytes(self.up[8 : 8 + n]).decode("latin-1")
-            self.requests[self.sequence] = name
+            self.requests[self.sequence] = (name, time.monotonic(), self.recent)
+            self.recent = self.recent[-2:] + [name]
             del self.up[:length]
 
     def server_bytes(self, data):
@@ -103,8 +111,11 @@ class Protocol:
                 return
             if kind == 1:
                 sequence = self.u16(self.down, 2)
-                name = self.requests.get(sequence, "?")
+                name, asked_at, before = self.requests.get(sequence, ("?", None, []))
                 self.counts[name] = self.counts.get(name, 0) + 1
+                if self.trace and asked_at is not None:
+                    now = time.monotonic()
+                    self.trace.write("%.3f %s waited %.1f ms, after %s\n" % (now, name, 1000 * (now - asked_at), " ".join(before)))
                 asked = self.extension_asked.pop(sequence, None)
                 if asked and self.down[8]:
                     self.extensions[self.down[9]] = asked
@@ -147,13 +158,15 @@ async def main():
     parser.add_argument("--listen", type=int, required=True, help="the display number to offer, over TCP")
     parser.add_argument("--delay-ms", type=float, default=30)
     parser.add_argument("--count", action="store_true")
+    parser.add_argument("--trace", help="a file to write each reply to: its time, request and wait in ms")
     args = parser.parse_args()
     delay = args.delay_ms / 1000
     counts = {}
+    trace = open(args.trace, "w", buffering=1) if args.trace else None
 
     async def serve(client_reader, client_writer):
         server_reader, server_writer = await asyncio.open_connection("127.0.0.1", 6000 + args.display)
-        protocol = Protocol(counts) if args.count else None
+        protocol = Protocol(counts, trace) if args.count or trace else None
         await asyncio.gather(
             pipe(client_reader, server_writer, delay, protocol and protocol.client_bytes),
             pipe(server_reader, client_writer, delay, protocol and protocol.server_bytes),
@@ -164,12 +177,25 @@ async def main():
     stop = asyncio.Event()
     for sig in (signal.SIGTERM, signal.SIGINT):
         asyncio.get_running_loop().add_signal_handler(sig, stop.set)
+    marked = {}
+
+    def mark():
+        marked.update(counts)
+        marked["(marked)"] = True
+
+    asyncio.get_running_loop().add_signal_handler(signal.SIGUSR1, mark)
     print("relaying", flush=True)
     await stop.wait()
     server.close()
     if args.count:
         for name, count in sorted(counts.items(), key=lambda item: -item[1]):
             print("%8d %s" % (count, name))
+        if marked:
+            since = {name: count - marked.get(name, 0) for name, count in counts.items()}
+            print("since the mark:")
+            for name, count in sorted(since.items(), key=lambda item: -item[1]):
+                if count:
+                    print("%8d %s" % (count, name))
     sys.stdout.flush()
 
 

@@ -64,7 +64,7 @@ bool Scheduler::fireDue(int64_t budget)
             break;
         }
     }
-    arm();
+    // Armed by wait(), once a pass, for whatever deadline the rest of the pass leaves.
     return behind;
 }
 
@@ -74,6 +74,7 @@ void Scheduler::arm()
     if (next == m_armedFor || !m_timer)
         return;
     m_armedFor = next;
+    ++m_arms;
     if (next == TimerTable::kNever) {
         CancelWaitableTimer(m_timer);
         return;
@@ -92,9 +93,12 @@ bool Scheduler::wait()
         return false;
     DWORD count = m_timer && m_armedFor != TimerTable::kNever ? 1 : 0;
     DWORD woken = MsgWaitForMultipleObjectsEx(count, &m_timer, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    // The timer may have fired for a deadline that since moved: arm again next time.
-    m_armedFor = TimerTable::kNever - 1;
-    return woken != WAIT_OBJECT_0 || count == 0;
+    const bool fired = count == 1 && woken == WAIT_OBJECT_0;
+    // Woken by a message, the timer is still armed for the same deadline (under Wine the
+    // X server's replies to each move wake the thread too). Fired, it holds none.
+    if (fired)
+        m_armedFor = TimerTable::kNever - 1;
+    return !fired;
 }
 
 void Scheduler::beginModal()

@@ -33,16 +33,18 @@ public:
     bool highResolution() const { return m_highResolution; }
 
     // Fires the due ticks one at a time, earliest deadline first, until none is due or
-    // `budget` (100 ns units) has passed, then arms the timer for the next one. Returns
+    // `budget` (100 ns units) has passed. Returns
     // whether some tick is still due: the machine cannot keep up. A tick left waiting
     // fires once when its turn comes (its timer's next deadline is on its grid), so a
     // timer slower than the delay keeps its rate and the faster ones share the rest.
     static constexpr int64_t kTickBudget = 50 * kPerMillisecond;
     bool fireDue(int64_t budget = kTickBudget);
     bool due() const { return m_timers.due(now()); }
-    // Waits until input arrives or the next deadline passes; false when only the
-    // deadline woke it.
+    // Arms the timer for the next deadline unless it is armed for it already, then waits
+    // until input arrives or that deadline passes; false when only the deadline woke it.
     bool wait();
+    // How many times the timer was armed (or cancelled): each costs a server request.
+    int64_t arms() const { return m_arms; }
 
     // Around a loop that is not ours (a message box, the system's move and size loop):
     // a thread timer of USER32 fires the due ticks meanwhile, at its own resolution.
@@ -58,6 +60,7 @@ private:
     bool m_highResolution = false;
     bool m_periodRaised = false;
     int64_t m_armedFor = TimerTable::kNever;
+    int64_t m_arms = 0;
     LARGE_INTEGER m_frequency {};
     int m_modalDepth = 0;
     UINT_PTR m_modalTimer = 0;

@@ -8,6 +8,8 @@
 
 #include <windowsx.h>
 
+#include <cstdint>
+
 namespace rt::win32 {
 
 using detail::ControlEvents;
@@ -24,6 +26,8 @@ constexpr wchar_t kWindowClass[] = L"MorvalineWindow";
 constexpr wchar_t kSpriteClass[] = L"MorvalineSprite";
 // Posted to a window to ask the window manager again for its place and size.
 constexpr UINT kRestate = WM_APP + 1;
+// The window that got the last pointer motion.
+HWND g_lastUnderPointer = nullptr;
 
 }
 
@@ -84,6 +88,12 @@ Win32Window::Win32Window(PrimaryScreen& screen, Resources& resources, std::vecto
     }
     if (traits.picture)
         m_picture = m_resources.picture(traits.picture, &m_pictureSize);
+    // A sprite's picture is given to the system once, as a layered window's content,
+    // and then only moved. Painted in WM_PAINT instead, Wine's X11 driver makes a new
+    // window surface whenever the part of the window on the screen changes (at every
+    // step across an edge), each with a round trip to the X server.
+    if (m_picture && m_kind == WindowKind::Sprite)
+        m_exStyle |= WS_EX_LAYERED;
     RECT r = outer(traits.client);
     int x = traits.placed ? r.left : CW_USEDEFAULT;
     int y = traits.placed ? r.top : CW_USEDEFAULT;
@@ -102,6 +112,8 @@ Win32Window::Win32Window(PrimaryScreen& screen, Resources& resources, std::vecto
 Win32Window::~Win32Window()
 {
     m_events = nullptr;
+    if (g_lastUnderPointer == m_hwnd)
+        g_lastUnderPointer = nullptr;
     std::erase(m_dialogs, m_hwnd);
     for (Win32Control* control : m_controls)
         control->windowGone();
@@ -181,6 +193,10 @@ void Win32Window::apply(const detail::SpriteState& state)
         m_shown = false;
     }
     RECT r = outer(state.client);
+    const SIZE size { r.right - r.left, r.bottom - r.top };
+    // Before the window shows: a layered window shows nothing until it has a content.
+    if (state.shown && (m_exStyle & WS_EX_LAYERED) && (size.cx != m_layeredSize.cx || size.cy != m_layeredSize.cy))
+        setLayeredContent(size);
     UINT flags = SWP_NOACTIVATE | SWP_NOOWNERZORDER | (state.placed ? 0 : SWP_NOMOVE);
     HWND after = nullptr;
     if (state.shown && !m_shown) {
@@ -191,6 +207,8 @@ void Win32Window::apply(const detail::SpriteState& state)
         flags |= SWP_NOZORDER;
     }
     m_showing = state.shown && !m_shown;
+    // The next motion over it comes with an enter.
+    m_tracking = false;
     SetWindowPos(m_hwnd, after, r.left, r.top, r.right - r.left, r.bottom - r.top, flags);
     m_showing = false;
     m_shown = state.shown;
@@ -313,8 +331,16 @@ LRESULT Win32Window::onMouseActivate(WPARAM wp, LPARAM lp)
 
 LRESULT Win32Window::onMouseMove(LPARAM lp)
 {
-    bool entering = !m_tracking;
-    if (entering) {
+    // A sprite tells an enter without TrackMouseEvent: under Wine each call asks the X
+    // server where the pointer is, and polls it until the pointer leaves. The pointer
+    // enters a sprite when the last motion was another window's, or the sprite moved
+    // since (a sprite moves away from the pointer that touches it).
+    const bool sprite = m_kind == WindowKind::Sprite;
+    bool entering = !m_tracking || (sprite && g_lastUnderPointer != m_hwnd);
+    g_lastUnderPointer = m_hwnd;
+    if (entering && sprite) {
+        m_tracking = true;
+    } else if (entering) {
         TRACKMOUSEEVENT track { sizeof track, TME_LEAVE, m_hwnd, 0 };
         m_tracking = TrackMouseEvent(&track);
     }
@@ -364,14 +390,46 @@ LRESULT Win32Window::onEraseBackground(WPARAM wp, LPARAM lp)
     return byDefault(WM_ERASEBKGND, wp, lp);
 }
 
-LRESULT Win32Window::onPaint(WPARAM wp, LPARAM lp)
+void Win32Window::setLayeredContent(SIZE size)
 {
-    if (!m_picture)
-        return byDefault(WM_PAINT, wp, lp);
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(m_hwnd, &ps);
-    RECT client;
-    GetClientRect(m_hwnd, &client);
+    BITMAPINFO info {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = size.cx;
+    info.bmiHeader.biHeight = -size.cy; // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC dc = bitmap ? CreateCompatibleDC(nullptr) : nullptr;
+    if (dc && bits) {
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        drawPicture(dc, { 0, 0, size.cx, size.cy });
+        GdiFlush();
+        // GDI leaves the alpha bytes at 0: opaque everywhere, so that the whole window
+        // shows and takes the pointer.
+        auto* pixel = static_cast<uint32_t*>(bits);
+        for (size_t i = 0, n = size_t(size.cx) * size_t(size.cy); i < n; ++i)
+            pixel[i] |= 0xff000000u;
+        POINT origin {};
+        BLENDFUNCTION blend { AC_SRC_OVER, 0, 255, AC_SRC_ALPHA };
+        if (UpdateLayeredWindow(m_hwnd, nullptr, nullptr, &size, dc, &origin, 0, &blend, ULW_ALPHA))
+            m_layeredSize = size;
+        SelectObject(dc, old);
+    }
+    if (m_layeredSize.cx != size.cx || m_layeredSize.cy != size.cy) {
+        // Refused: the window paints its picture in WM_PAINT as any other.
+        m_exStyle &= ~DWORD(WS_EX_LAYERED);
+        SetWindowLongPtrW(m_hwnd, GWL_EXSTYLE, LONG_PTR(m_exStyle));
+    }
+    if (dc)
+        DeleteDC(dc);
+    if (bitmap)
+        DeleteObject(bitmap);
+}
+
+void Win32Window::drawPicture(HDC dc, const RECT& client)
+{
     if (HDC source = m_resources.pictureDC(m_picture)) {
         // At the top-left, scaled with the window so it fills it at every DPI.
         int w = m_screen.toDeviceSize(m_pictureSize.cx), h = m_screen.toDeviceSize(m_pictureSize.cy);
@@ -385,6 +443,18 @@ LRESULT Win32Window::onPaint(WPARAM wp, LPARAM lp)
         ExcludeClipRect(dc, 0, 0, w, h);
     }
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    SelectClipRgn(dc, nullptr);
+}
+
+LRESULT Win32Window::onPaint(WPARAM wp, LPARAM lp)
+{
+    if (!m_picture)
+        return byDefault(WM_PAINT, wp, lp);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(m_hwnd, &ps);
+    RECT client;
+    GetClientRect(m_hwnd, &client);
+    drawPicture(dc, client);
     EndPaint(m_hwnd, &ps);
     return 0;
 }

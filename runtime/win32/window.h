@@ -66,6 +66,10 @@ private:
     LRESULT onWindowPosChanged(WPARAM wp, LPARAM lp);
     LRESULT onEraseBackground(WPARAM wp, LPARAM lp);
     LRESULT onPaint(WPARAM wp, LPARAM lp);
+    // The picture at the top-left, the rest of `client` in the face colour.
+    void drawPicture(HDC dc, const RECT& client);
+    // A layered sprite's content, `size` device pixels, given once and kept by the system.
+    void setLayeredContent(SIZE size);
     LRESULT onSystemChange(UINT message, WPARAM wp, LPARAM lp);
     LRESULT byDefault(UINT message, WPARAM wp, LPARAM lp)
     {
@@ -103,6 +107,7 @@ private:
     detail::Rect m_wanted;
     bool m_wantedPlaced = false;
     bool m_shown = false; // a sprite's showing as last applied
+    SIZE m_layeredSize {}; // the size of a layered sprite's content, none yet
 };
 
 }

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 using rt::win32::MessageLoop;
@@ -141,6 +143,42 @@ TEST(Scheduler, SleepsUntilTheNextDeadline)
     }
     EXPECT_TRUE(scheduler.due());
     EXPECT_LE(wakeUps, 3) << "woken " << wakeUps << " times in 300 ms with nothing due";
+}
+
+// Each re-arm is a server request, and under Wine the X server's replies wake the loop
+// after every move: a wake-up by a message leaves the timer as it is.
+TEST(Scheduler, ArmsItsTimerOncePerDeadlineHoweverOftenMessagesWakeIt)
+{
+    Scheduler scheduler;
+    MessageLoop loop(scheduler);
+    const DWORD thread = GetCurrentThreadId();
+    std::atomic<bool> done { false };
+    std::atomic<int> posted { 0 };
+    std::thread poster([&] {
+        while (!done) {
+            if (PostThreadMessageW(thread, WM_APP, 0, 0))
+                ++posted;
+            Sleep(5);
+        }
+    });
+    int ticks = 0;
+    auto id = scheduler.timers().add([&] {
+        if (++ticks == 2)
+            loop.quit(0);
+    });
+    scheduler.timers().start(id, scheduler.now(), 150 * Scheduler::kPerMillisecond);
+    const int64_t before = scheduler.arms();
+    int messages = 0;
+    loop.run([&](MSG& msg) {
+        messages += msg.message == WM_APP;
+        return msg.message == WM_APP;
+    });
+    done = true;
+    poster.join();
+    ASSERT_EQ(ticks, 2);
+    EXPECT_GE(messages, 10) << "the loop was woken " << messages << " times in 300 ms (" << posted << " posted)";
+    // Once for each of the two deadlines, once more if the timer fired a hair early.
+    EXPECT_LE(scheduler.arms() - before, 4) << "armed for " << messages << " wake-ups by a message";
 }
 
 TEST(MessageLoop, EndsOnAQuitPostedFromOutside)
