@@ -22,11 +22,23 @@ cmake --build "$build" --target "${targets[@]}" -j "$(nproc)"
 export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
 runs="$build/fuzz-runs"
 
+# What bounds AddressSanitizer's own memory over a long run, one line of why each:
+fuzz_asan=(
+  # Qt has no frame pointers: past the allocating function a stack is garbage, new to a never-freed record each time.
+  # (Whole stacks for a crash found: replay it with ASAN_OPTIONS=fast_unwind_on_malloc=0.)
+  malloc_context_size=2
+  # A run frees about 1.4 MB: 64 MB still holds back forty runs' blocks; the default 256 MB only costs resident size.
+  quarantine_size_mb=64
+)
+export ASAN_OPTIONS
+ASAN_OPTIONS="$(IFS=:; echo "${fuzz_asan[*]}")"
+
 # Checking for leaks after every input that allocated more than it freed costs the
 # wizard target nine tenths of its speed, as Qt's caches grow; it fuzzes without, and its
 # whole corpus is then run once with the check.
 options_fuzz_numbers=()
-options_fuzz_wizard=(-detect_leaks=0)
+# 64 events of at most 50 bytes each: the target reads no more of an input.
+options_fuzz_wizard=(-detect_leaks=0 -max_len=3200)
 
 for target in "${targets[@]}"; do
   dir="$runs/$target"
@@ -38,10 +50,12 @@ for target in "${targets[@]}"; do
   (
     cd "$dir"
     status=0
-    nice -n 10 "$build/fuzz/$target" "${!options}" -max_total_time="$seconds" -timeout=20 \
+    # libFuzzer's default, said here: the bound a long run's resident size must stay under.
+    nice -n 10 "$build/fuzz/$target" "${!options}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$dir/corpus" >"$dir/log" 2>&1 || status=$?
     if ((status == 0)) && [ "$target" = fuzz_wizard ]; then
-      nice -n 10 "$build/fuzz/$target" -runs=0 -detect_leaks=1 -timeout=20 \
+      # One pass: whole allocation stacks, for the report and the suppressions to match.
+      ASAN_OPTIONS= nice -n 10 "$build/fuzz/$target" -runs=0 -detect_leaks=1 -timeout=20 \
         -artifact_prefix="$dir/artifacts/" "$dir/corpus" >"$dir/leaks.log" 2>&1 || status=$?
     fi
     echo "$status" >"$dir/status"
