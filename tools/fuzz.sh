@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang into build-fuzz/ and runs each for the given
-# number of seconds (default 60), both at once on one core each, from a work corpus
-# seeded by fuzz/corpus/. Prints a summary per target, its peak resident size among the
-# figures; exits non-zero on any crash.
+# Builds the libFuzzer targets with clang into build-fuzz/, checks that the wizard target
+# keeps no memory from run to run under the sanitizers it is fuzzed with, and runs each
+# target for the given number of seconds (default 60), both at once on one core each, from
+# a work corpus seeded by fuzz/corpus/. Prints the memory check's figures and a summary per
+# target, its peak resident size among them; exits non-zero on any crash or growth.
 # Usage: tools/fuzz.sh [seconds]
 set -euo pipefail
 
@@ -17,7 +18,7 @@ source "$root/tools/lib/packages.sh"
 install_missing "${packages[@]}"
 
 (cd "$root" && cmake --preset fuzz -B "$build" >/dev/null)
-cmake --build "$build" --target "${targets[@]}" -j "$(nproc)"
+cmake --build "$build" --target "${targets[@]}" fuzz_wizard_memory_check -j "$(nproc)"
 
 export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
 runs="$build/fuzz-runs"
@@ -32,6 +33,17 @@ fuzz_asan=(
 )
 export ASAN_OPTIONS
 ASAN_OPTIONS="$(IFS=:; echo "${fuzz_asan[*]}")"
+
+# The wizard's sessions run over and over as the fuzzer runs them: the heap they keep and,
+# with the options above, the resident size may not grow with the runs.
+mkdir -p "$runs"
+(cd "$runs" && "$build/fuzz/fuzz_wizard_memory_check" --resident-per-run 2048 "$root/fuzz/corpus/fuzz_wizard" \
+  >"$runs/memory.log" 2>&1) || {
+  grep '^fuzz_wizard_memory' "$runs/memory.log" >&2 || tail -20 "$runs/memory.log" >&2
+  echo "fuzz_wizard keeps memory from run to run; log: $runs/memory.log" >&2
+  exit 1
+}
+grep '^fuzz_wizard_memory' "$runs/memory.log"
 
 # Checking for leaks after every input that allocated more than it freed costs the
 # wizard target nine tenths of its speed, as Qt's caches grow; it fuzzes without, and its
