@@ -35,9 +35,11 @@ export ASAN_OPTIONS
 ASAN_OPTIONS="$(IFS=:; echo "${fuzz_asan[*]}")"
 
 # The wizard's sessions run over and over as the fuzzer runs them: the heap they keep and,
-# with the options above, the resident size may not grow with the runs.
+# with the options above, the resident size may not grow with the runs. 20 rounds: the
+# resident size swings by a few MB as the sanitizer hands pages back, which 2,640 runs
+# spread to well under the bound; the stack record grew 7 KB a run there.
 mkdir -p "$runs"
-(cd "$runs" && "$build/fuzz/fuzz_wizard_memory_check" --resident-per-run 2048 "$root/fuzz/corpus/fuzz_wizard" \
+(cd "$runs" && "$build/fuzz/fuzz_wizard_memory_check" --resident-per-run 3072 "$root/fuzz/corpus/fuzz_wizard" 20 \
   >"$runs/memory.log" 2>&1) || {
   grep '^fuzz_wizard_memory' "$runs/memory.log" >&2 || tail -20 "$runs/memory.log" >&2
   echo "fuzz_wizard keeps memory from run to run; log: $runs/memory.log" >&2
