@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang into build-fuzz/ and runs each for the given
-# number of seconds (default 60), both at once on one core each, from a work corpus
-# seeded by fuzz/corpus/. Prints a summary per target, its peak resident size among the
-# figures; exits non-zero on any crash.
+# Builds the libFuzzer targets with clang into build-fuzz/, checks that the wizard target
+# keeps no memory from run to run under the sanitizers it is fuzzed with, and runs each
+# target for the given number of seconds (default 60), both at once on one core each, from
+# a work corpus seeded by fuzz/corpus/. Prints the memory check's figures and a summary per
+# target, its peak resident size among them; exits non-zero on any crash or growth.
 # Usage: tools/fuzz.sh [seconds]
 set -euo pipefail
 
@@ -17,16 +18,41 @@ source "$root/tools/lib/packages.sh"
 install_missing "${packages[@]}"
 
 (cd "$root" && cmake --preset fuzz -B "$build" >/dev/null)
-cmake --build "$build" --target "${targets[@]}" -j "$(nproc)"
+cmake --build "$build" --target "${targets[@]}" fuzz_wizard_memory_check -j "$(nproc)"
 
 export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
 runs="$build/fuzz-runs"
+
+# What bounds AddressSanitizer's own memory over a long run, one line of why each:
+fuzz_asan=(
+  # Qt has no frame pointers: past the allocating function a stack is garbage, new to a never-freed record each time.
+  # (Whole stacks for a crash found: replay it with ASAN_OPTIONS=fast_unwind_on_malloc=0.)
+  malloc_context_size=2
+  # A run frees about 1.4 MB: 64 MB still holds back forty runs' blocks; the default 256 MB only costs resident size.
+  quarantine_size_mb=64
+)
+export ASAN_OPTIONS
+ASAN_OPTIONS="$(IFS=:; echo "${fuzz_asan[*]}")"
+
+# The wizard's sessions run over and over as the fuzzer runs them: the heap they keep and,
+# with the options above, the resident size may not grow with the runs. 20 rounds: the
+# resident size swings by a few MB as the sanitizer hands pages back, which 2,640 runs
+# spread to well under the bound; the stack record grew 7 KB a run there.
+mkdir -p "$runs"
+(cd "$runs" && "$build/fuzz/fuzz_wizard_memory_check" --resident-per-run 3072 "$root/fuzz/corpus/fuzz_wizard" 20 \
+  >"$runs/memory.log" 2>&1) || {
+  grep '^fuzz_wizard_memory' "$runs/memory.log" >&2 || tail -20 "$runs/memory.log" >&2
+  echo "fuzz_wizard keeps memory from run to run; log: $runs/memory.log" >&2
+  exit 1
+}
+grep '^fuzz_wizard_memory' "$runs/memory.log"
 
 # Checking for leaks after every input that allocated more than it freed costs the
 # wizard target nine tenths of its speed, as Qt's caches grow; it fuzzes without, and its
 # whole corpus is then run once with the check.
 options_fuzz_numbers=()
-options_fuzz_wizard=(-detect_leaks=0)
+# 64 events of at most 50 bytes each: the target reads no more of an input.
+options_fuzz_wizard=(-detect_leaks=0 -max_len=3200)
 
 for target in "${targets[@]}"; do
   dir="$runs/$target"
@@ -38,10 +64,12 @@ for target in "${targets[@]}"; do
   (
     cd "$dir"
     status=0
-    nice -n 10 "$build/fuzz/$target" "${!options}" -max_total_time="$seconds" -timeout=20 \
+    # libFuzzer's default, said here: the bound a long run's resident size must stay under.
+    nice -n 10 "$build/fuzz/$target" "${!options}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$dir/corpus" >"$dir/log" 2>&1 || status=$?
     if ((status == 0)) && [ "$target" = fuzz_wizard ]; then
-      nice -n 10 "$build/fuzz/$target" -runs=0 -detect_leaks=1 -timeout=20 \
+      # One pass: whole allocation stacks, for the report and the suppressions to match.
+      ASAN_OPTIONS= nice -n 10 "$build/fuzz/$target" -runs=0 -detect_leaks=1 -timeout=20 \
         -artifact_prefix="$dir/artifacts/" "$dir/corpus" >"$dir/leaks.log" 2>&1 || status=$?
     fi
     echo "$status" >"$dir/status"

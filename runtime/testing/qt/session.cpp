@@ -51,11 +51,50 @@ void dropOrphanedInterfaces(QAccessible::Id from, QAccessible::Id to)
             QAccessible::deleteAccessibleInterface(id);
 }
 
+// Whether an object is the window or inside it.
+bool within(const QObject* object, const QObject* window)
+{
+    for (; object; object = object->parent())
+        if (object == window)
+            return true;
+    return false;
+}
+
+// The cache forgets an object's interface when the object's destroyed signal reaches it, and
+// the layer cuts a control's widget from all its signals before the window goes: the cache
+// would keep an entry for each of those widgets, keyed by a dead widget. So the interfaces
+// of a window's objects are deleted as the window's deletion comes, while they all live.
+class AccessibleSweep : public QObject {
+public:
+    explicit AccessibleSweep(QAccessible::Id from)
+        : m_from(from)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~AccessibleSweep() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::DeferredDelete || !watched->isWidgetType())
+            return false;
+        const QAccessible::Id to = nextAccessibleId();
+        for (QAccessible::Id id = m_from; id < to; ++id)
+            if (QAccessibleInterface* iface = QAccessible::accessibleInterface(id);
+                iface && within(iface->object(), watched))
+                QAccessible::deleteAccessibleInterface(id);
+        return false;
+    }
+
+private:
+    QAccessible::Id m_from;
+};
+
 }
 
 // The session's three jobs beside what every back end keeps.
 struct Session::State : SessionCore {
     QAccessible::Id firstAccessibleId = nextAccessibleId();
+    AccessibleSweep accessibleSweep { firstAccessibleId };
     Input input { *this };
     BoxAnswerer answerer { *this, input };
     WindowWatcher watcher { *this };
