@@ -46,7 +46,7 @@ public:
     ButtonControl(QPushButton* button, ControlEvents& events)
         : WidgetControl(button)
     {
-        QObject::connect(button, &QPushButton::clicked, button, [&events] { events.clicked(); });
+        m_listened = QObject::connect(button, &QPushButton::clicked, button, [&events] { events.clicked(); });
     }
     void setText(const String& shown) override { static_cast<QPushButton*>(m_widget.data())->setText(toQt(shown)); }
 };
@@ -56,7 +56,7 @@ public:
     LineControl(QLineEdit* line, ControlEvents& events)
         : WidgetControl(line)
     {
-        QObject::connect(
+        m_listened = QObject::connect(
             line, &QLineEdit::textEdited, line, [&events](const QString& typed) { events.edited(fromQt(typed)); });
     }
     void setText(const String& shown) override { static_cast<QLineEdit*>(m_widget.data())->setText(toQt(shown)); }
@@ -70,7 +70,7 @@ public:
     {
         if (locked)
             return;
-        QObject::connect(area, &QPlainTextEdit::textChanged, area, [&events, area] {
+        m_listened = QObject::connect(area, &QPlainTextEdit::textChanged, area, [&events, area] {
             QString typed = area->toPlainText();
             typed.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
             events.edited(fromQt(typed));
@@ -115,8 +115,7 @@ WidgetControl::WidgetControl(QWidget* widget)
 // The window deletes its children; a control that goes before it only goes quiet.
 WidgetControl::~WidgetControl()
 {
-    if (m_widget)
-        QObject::disconnect(m_widget, nullptr, nullptr, nullptr);
+    QObject::disconnect(m_listened);
 }
 
 void WidgetControl::setEnabled(bool enabled)

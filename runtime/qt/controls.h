@@ -26,6 +26,9 @@ public:
 
 protected:
     QPointer<QWidget> m_widget;
+    // The one signal the layer listens to; cut alone when the control goes, so that what
+    // Qt itself connected (its accessibility cache's watch on the widget) stays.
+    QMetaObject::Connection m_listened;
 };
 
 // The control the traits ask for, its widget a child of the window, placed, enabled and

@@ -12,7 +12,6 @@
 #include "runtime/testing/qt/window_watcher.h"
 #include "runtime/testing/session.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
@@ -30,71 +29,8 @@ namespace rt::testing {
 
 using detail::Access;
 
-namespace {
-
-// The id Qt's accessibility cache would give the next interface: its ids are handed out
-// in order, so those of a session lie between its first and its last.
-QAccessible::Id nextAccessibleId()
-{
-    QWidget probe;
-    return QAccessible::uniqueId(QAccessible::queryAccessibleInterface(&probe));
-}
-
-// Qt makes an interface for a widget whenever it tells of a change, even with no
-// accessibility client, and drops it when the widget's destroyed signal reaches its
-// cache; some made while windows are torn down outlive their widget for good. A session
-// made and dropped over and over (a fuzzer's) would grow by them without end.
-void dropOrphanedInterfaces(QAccessible::Id from, QAccessible::Id to)
-{
-    for (QAccessible::Id id = from; id < to; ++id)
-        if (QAccessibleInterface* orphan = QAccessible::accessibleInterface(id); orphan && !orphan->object())
-            QAccessible::deleteAccessibleInterface(id);
-}
-
-// Whether an object is the window or inside it.
-bool within(const QObject* object, const QObject* window)
-{
-    for (; object; object = object->parent())
-        if (object == window)
-            return true;
-    return false;
-}
-
-// The cache forgets an object's interface when the object's destroyed signal reaches it, and
-// the layer cuts a control's widget from all its signals before the window goes: the cache
-// would keep an entry for each of those widgets, keyed by a dead widget. So the interfaces
-// of a window's objects are deleted as the window's deletion comes, while they all live.
-class AccessibleSweep : public QObject {
-public:
-    explicit AccessibleSweep(QAccessible::Id from)
-        : m_from(from)
-    {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~AccessibleSweep() override { QCoreApplication::instance()->removeEventFilter(this); }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::DeferredDelete || !watched->isWidgetType())
-            return false;
-        const QAccessible::Id to = nextAccessibleId();
-        for (QAccessible::Id id = m_from; id < to; ++id)
-            if (QAccessibleInterface* iface = QAccessible::accessibleInterface(id);
-                iface && within(iface->object(), watched))
-                QAccessible::deleteAccessibleInterface(id);
-        return false;
-    }
-
-private:
-    QAccessible::Id m_from;
-};
-
-}
-
 // The session's three jobs beside what every back end keeps.
 struct Session::State : SessionCore {
-    QAccessible::Id firstAccessibleId = nextAccessibleId();
-    AccessibleSweep accessibleSweep { firstAccessibleId };
     Input input { *this };
     BoxAnswerer answerer { *this, input };
     WindowWatcher watcher { *this };
@@ -122,7 +58,6 @@ Session::~Session()
     const bool ended = m_state->runtime->ended();
     m_state->runtime.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    dropOrphanedInterfaces(m_state->firstAccessibleId, nextAccessibleId());
     // An end inside a box's loop told every loop to quit, the later ones too; only the
     // application's own loop forgets that, so that the next session's boxes wait.
     if (ended) {
