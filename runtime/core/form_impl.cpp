@@ -165,7 +165,7 @@ void FormImpl::place()
         m_peer->setGeometry(clientPixels(), placed);
         return;
     }
-    m_held.client = clientPixels();
+    // Its pixels are worked out once, when the state goes: a jump sets Left, then Top.
     m_held.placed = m_held.placed || placed;
     hold();
 }
@@ -182,8 +182,10 @@ void FormImpl::hold()
 
 void FormImpl::applyHeld()
 {
-    if (m_peer)
-        m_peer->apply(m_held);
+    if (!m_peer)
+        return;
+    m_held.client = clientPixels();
+    m_peer->apply(m_held);
 }
 
 void FormImpl::setCaption(const String& value)

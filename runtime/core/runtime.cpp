@@ -82,15 +82,19 @@ void Runtime::passEnds()
 
 void Runtime::holdSprite(LoadedWindow& window)
 {
-    if (std::find(m_held.begin(), m_held.end(), &window) == m_held.end())
+    if (!window.m_heldByRuntime) {
+        window.m_heldByRuntime = true;
         m_held.push_back(&window);
+    }
     if (m_depth == 0 && !m_pass)
         sendHeld();
 }
 
 void Runtime::releaseSprite(LoadedWindow& window)
 {
-    std::erase(m_held, &window);
+    if (window.m_heldByRuntime)
+        std::erase(m_held, &window);
+    window.m_heldByRuntime = false;
 }
 
 void Runtime::sendHeld()
@@ -100,6 +104,7 @@ void Runtime::sendHeld()
     while (!m_held.empty()) {
         LoadedWindow* window = m_held.front();
         m_held.erase(m_held.begin());
+        window->m_heldByRuntime = false;
         window->applyHeld();
     }
     m_platform->flush();

@@ -39,6 +39,10 @@ public:
 
 protected:
     ~LoadedWindow() = default;
+
+private:
+    friend class Runtime;
+    bool m_heldByRuntime = false; // on the run time's list of held sprites
 };
 
 class Runtime final : public LoopEvents {

@@ -15,81 +15,70 @@ TimerTable::Id TimerTable::add(std::function<void()> fire, uint64_t created)
 {
     Id id = m_nextId++;
     m_created = std::max(m_created, created);
-    auto after = std::upper_bound(m_entries.begin(), m_entries.end(), created,
-        [](uint64_t value, const Entry& entry) { return value < entry.created; });
-    m_entries.insert(after, { id, created, std::move(fire) });
+    m_entries.emplace(id, Entry { created, std::move(fire) });
     return id;
 }
 
 void TimerTable::remove(Id id)
 {
-    auto it = std::find_if(m_entries.begin(), m_entries.end(), [id](const Entry& e) { return e.id == id; });
-    if (it != m_entries.end())
-        m_entries.erase(it);
+    auto found = m_entries.find(id);
+    if (found == m_entries.end())
+        return;
+    if (found->second.active)
+        m_queue.erase(keyOf(id, found->second));
+    m_entries.erase(found);
 }
 
 void TimerTable::start(Id id, int64_t now, int64_t interval)
 {
-    Entry* entry = find(id);
-    if (!entry || interval <= 0)
+    auto found = m_entries.find(id);
+    if (found == m_entries.end() || interval <= 0)
         return;
-    entry->active = true;
-    entry->interval = interval;
-    entry->due = now + interval;
+    Entry& entry = found->second;
+    if (entry.active)
+        m_queue.erase(keyOf(id, entry));
+    entry.active = true;
+    entry.interval = interval;
+    entry.due = now + interval;
+    m_queue.insert(keyOf(id, entry));
 }
 
 void TimerTable::stop(Id id)
 {
-    if (Entry* entry = find(id))
-        entry->active = false;
+    auto found = m_entries.find(id);
+    if (found == m_entries.end() || !found->second.active)
+        return;
+    m_queue.erase(keyOf(id, found->second));
+    found->second.active = false;
 }
 
 bool TimerTable::active(Id id) const
 {
-    const Entry* entry = find(id);
-    return entry && entry->active;
+    auto found = m_entries.find(id);
+    return found != m_entries.end() && found->second.active;
 }
 
 int64_t TimerTable::next() const
 {
-    int64_t next = kNever;
-    for (const Entry& entry : m_entries)
-        if (entry.active && entry.due < next)
-            next = entry.due;
-    return next;
+    return m_queue.empty() ? kNever : m_queue.begin()->due;
 }
 
 bool TimerTable::fireOne(int64_t now)
 {
-    Entry* chosen = nullptr;
-    for (Entry& entry : m_entries)
-        if (entry.active && entry.due <= now && (!chosen || entry.due < chosen->due))
-            chosen = &entry;
-    if (!chosen)
+    if (m_queue.empty() || m_queue.begin()->due > now)
         return false;
+    // Moved to its next deadline in place: no allocation a tick.
+    auto node = m_queue.extract(m_queue.begin());
+    Entry& chosen = m_entries.find(node.value().id)->second;
     // The next point of the grid after now.
-    chosen->due += chosen->interval * ((now - chosen->due) / chosen->interval + 1);
+    chosen.due += chosen.interval * ((now - chosen.due) / chosen.interval + 1);
+    node.value().due = chosen.due;
+    m_queue.insert(std::move(node));
     // The handler may remove its own timer: it runs from a copy.
-    std::function<void()> fire = chosen->fire;
+    std::function<void()> fire = chosen.fire;
     if (fire)
         fire();
     return true;
-}
-
-TimerTable::Entry* TimerTable::find(Id id)
-{
-    for (Entry& entry : m_entries)
-        if (entry.id == id)
-            return &entry;
-    return nullptr;
-}
-
-const TimerTable::Entry* TimerTable::find(Id id) const
-{
-    for (const Entry& entry : m_entries)
-        if (entry.id == id)
-            return &entry;
-    return nullptr;
 }
 
 }

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
-#include <vector>
+#include <set>
+#include <tuple>
+#include <unordered_map>
 
 namespace rt::detail {
 
@@ -39,17 +41,28 @@ public:
 
 private:
     struct Entry {
-        Id id;
         uint64_t created;
         std::function<void()> fire;
         bool active = false;
         int64_t interval = 0;
         int64_t due = 0;
     };
-    Entry* find(Id id);
-    const Entry* find(Id id) const;
+    // A running timer's place in the queue: earliest first, ties in creation order, then
+    // in the order of adding.
+    struct Key {
+        int64_t due;
+        uint64_t created;
+        Id id;
+        bool operator<(const Key& other) const
+        {
+            return std::tie(due, created, id) < std::tie(other.due, other.created, other.id);
+        }
+    };
+    static Key keyOf(Id id, const Entry& entry) { return { entry.due, entry.created, id }; }
 
-    std::vector<Entry> m_entries; // in creation order
+    std::unordered_map<Id, Entry> m_entries;
+    // The running timers, so that the next is found without looking at every timer.
+    std::set<Key> m_queue;
     Id m_nextId = 1;
     uint64_t m_created = 0;
 };

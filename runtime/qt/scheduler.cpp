@@ -17,8 +17,13 @@ Scheduler::Scheduler()
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.callOnTimeout([this] { woken(); });
     // The timer is the context: the connection goes with the scheduler.
-    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &m_timer, [this] { pass(); });
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &m_timer, [this] {
+            m_mayBlock = true;
+            pass();
+        });
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, &m_timer, [this] { awake(); });
+    }
 }
 
 Scheduler::~Scheduler() = default;
@@ -39,6 +44,7 @@ void Scheduler::arm()
 void Scheduler::armFor(int64_t deadline)
 {
     m_armedFor = deadline;
+    m_kicked = false;
     if (deadline == TimerTable::kNever) {
         m_timer.stop();
         return;
@@ -51,12 +57,33 @@ void Scheduler::armFor(int64_t deadline)
 void Scheduler::woken()
 {
     m_armedFor = kSpent;
+    m_kicked = false;
     if (m_wokenWithoutPass) {
         pass();
         return;
     }
+    // A call of the loop that may sleep makes a pass on its way back to sleep, which arms
+    // the timer again; a call that only polls starts the timer for its next turn (awake).
     m_wokenWithoutPass = true;
-    // Once more at the next turn, unless a pass comes first and arms it again.
+}
+
+void Scheduler::awake()
+{
+    // The end of a call that may sleep, or the start of one that only polls; in the first
+    // case the pass comes when the loop goes back to sleep.
+    if (m_mayBlock) {
+        m_mayBlock = false;
+        return;
+    }
+    if (m_wokenWithoutPass)
+        kick();
+}
+
+void Scheduler::kick()
+{
+    if (m_kicked || m_armedFor != kSpent)
+        return;
+    m_kicked = true;
     m_timer.start(0);
 }
 

@@ -47,6 +47,9 @@ public:
 
 private:
     void woken();
+    void awake();
+    // The Qt timer at its next turn, for the ticks of a wake-up that no pass followed.
+    void kick();
     // Fires the due ticks for at most the budget, ends the pass when a loop runs, arms.
     void pass();
     void armFor(int64_t deadline);
@@ -62,6 +65,10 @@ private:
     // The timer fired and no pass has run since: a loop that never goes to sleep (one
     // that only polls) gets its ticks from the timer's next turn.
     bool m_wokenWithoutPass = false;
+    // The dispatcher's present call may sleep (it said it was about to block): it makes
+    // a pass before it sleeps again.
+    bool m_mayBlock = false;
+    bool m_kicked = false; // armed for the next turn after a wake-up with no pass
 };
 
 // One timer of the layer for each slot, on the scheduler.

@@ -12,10 +12,8 @@ PrimaryScreen::PrimaryScreen()
     QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, &m_watcher, [this] { m_screenValid = false; });
 }
 
-detail::ScreenInfo PrimaryScreen::info()
+const detail::ScreenInfo& PrimaryScreen::read()
 {
-    if (m_screenValid)
-        return m_screen;
     QScreen* screen = QGuiApplication::primaryScreen();
     m_screen = {};
     m_scale = 1.0;
@@ -41,18 +39,6 @@ detail::ScreenInfo PrimaryScreen::info()
         });
     }
     return m_screen;
-}
-
-double PrimaryScreen::scale()
-{
-    info();
-    return m_scale > 0 ? m_scale : 1.0;
-}
-
-QPoint PrimaryScreen::origin()
-{
-    info();
-    return m_origin;
 }
 
 }

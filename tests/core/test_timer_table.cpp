@@ -48,6 +48,26 @@ TEST(TimerTable, TiesGoByTheCreationOrderGivenWhateverTheOrderOfAdding)
     EXPECT_EQ(fired, "ela");
 }
 
+// A timer that has just fired and gone back in line still goes before a later-made one
+// due at the same instant, whichever was queued first.
+TEST(TimerTable, TiesGoByCreationOrderAfterEveryTick)
+{
+    TimerTable table;
+    std::string fired;
+    auto fast = table.add([&] { fired += 'f'; });
+    auto slow = table.add([&] { fired += 's'; });
+    auto odd = table.add([&] { fired += 'o'; });
+    table.start(odd, 0, 15);
+    table.start(slow, 0, 20);
+    table.start(fast, 0, 10);
+    for (int64_t now = 5; now <= 60; now += 5) {
+        while (table.fireOne(now)) {
+        }
+        fired += '.';
+    }
+    EXPECT_EQ(fired, ".f.o.fs..fo..fs.o.f..fso.");
+}
+
 TEST(TimerTable, KeepsEachTimerOnItsGridWhateverTheLateness)
 {
     struct Case {

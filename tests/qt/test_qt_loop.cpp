@@ -89,6 +89,36 @@ TEST(QtLoop, TheTicksDueAtAWakeUpRunAsOnePassInDeadlineOrder)
     platform.setLoopEvents(nullptr);
 }
 
+// A loop that only polls never goes to sleep, so no pass comes on its way there: the
+// ticks still come, whether the timer woke a call that could have slept or one that polls.
+TEST(QtLoop, TicksGoOnInALoopThatOnlyPolls)
+{
+    rt::qt::QtPlatform platform({});
+    PassLog log;
+    platform.setLoopEvents(&log);
+    {
+        std::unique_ptr<rt::detail::Clock> clock = platform.createClock();
+        int ticks = 0;
+        TimerSlot slot;
+        slot.order = 1;
+        slot.fire = [&ticks] { ++ticks; };
+        clock->start(slot, 10);
+        // Calls that may sleep until a tick has run: the last one slept until the timer
+        // woke it, and the pass that would follow is the next such call's.
+        const auto end = std::chrono::steady_clock::now() + 2s;
+        while (ticks == 0 && std::chrono::steady_clock::now() < end)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ASSERT_EQ(ticks, 1);
+        const auto polling = std::chrono::steady_clock::now() + 200ms;
+        while (std::chrono::steady_clock::now() < polling)
+            QCoreApplication::processEvents();
+        // 20 due; a busy machine may lose a few.
+        EXPECT_GE(ticks, 1 + 10);
+        clock->forget(slot);
+    }
+    platform.setLoopEvents(nullptr);
+}
+
 // Another client of the server, which reads what it is told in a thread of its own.
 class Watcher {
 public:
