@@ -2,6 +2,7 @@
 
 #include "runtime/qt/platform.h"
 
+#include "runtime/core/table_clock.h"
 #include "runtime/qt/text.h"
 #include "runtime/qt/widget_window.h"
 #include "runtime/qt/x11_event_filters.h"
@@ -53,7 +54,10 @@ std::unique_ptr<detail::WindowPeer> QtPlatform::createWindow(
 
 std::unique_ptr<detail::Clock> QtPlatform::createClock()
 {
-    return std::make_unique<QtClock>(m_scheduler);
+    return std::make_unique<detail::TableClock>(detail::TableClock::Options { .table = m_scheduler.timers(),
+        .now = &Scheduler::now,
+        .perMillisecond = Scheduler::kPerMillisecond,
+        .changed = [this] { m_scheduler.arm(); } });
 }
 
 detail::ScreenInfo QtPlatform::screen()

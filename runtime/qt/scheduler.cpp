@@ -126,49 +126,4 @@ void Scheduler::loopEnds()
         m_events->passEnds();
 }
 
-QtClock::~QtClock()
-{
-    for (auto& [slot, id] : m_ids)
-        m_scheduler.timers().remove(id);
-    m_scheduler.arm();
-}
-
-void QtClock::start(detail::TimerSlot& slot, int32_t interval)
-{
-    auto found = m_ids.find(&slot);
-    if (found == m_ids.end()) {
-        // The handler may forget this slot (its window unloaded): it runs from a copy.
-        auto fire = [&slot] {
-            std::function<void()> handler = slot.fire;
-            handler();
-        };
-        found = m_ids.emplace(&slot, m_scheduler.timers().add(std::move(fire), slot.order)).first;
-    }
-    slot.active = true;
-    slot.interval = interval;
-    m_scheduler.timers().start(found->second, Scheduler::now(), int64_t(interval) * Scheduler::kPerMillisecond);
-    m_scheduler.arm();
-}
-
-void QtClock::stop(detail::TimerSlot& slot)
-{
-    slot.active = false;
-    auto found = m_ids.find(&slot);
-    if (found == m_ids.end())
-        return;
-    m_scheduler.timers().stop(found->second);
-    m_scheduler.arm();
-}
-
-void QtClock::forget(detail::TimerSlot& slot)
-{
-    slot.active = false;
-    auto found = m_ids.find(&slot);
-    if (found == m_ids.end())
-        return;
-    m_scheduler.timers().remove(found->second);
-    m_ids.erase(found);
-    m_scheduler.arm();
-}
-
 }

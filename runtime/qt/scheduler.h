@@ -7,13 +7,11 @@
 // while the platform's loop runs, the pass ends, so that core gives the sprites their
 // state and the platform flushes once a wake-up however many handlers ran.
 
-#include "runtime/core/clock.h"
 #include "runtime/core/timer_table.h"
 
 #include <QTimer>
 
 #include <cstdint>
-#include <unordered_map>
 
 namespace rt::detail {
 class LoopEvents;
@@ -69,24 +67,6 @@ private:
     // a pass before it sleeps again.
     bool m_mayBlock = false;
     bool m_kicked = false; // armed for the next turn after a wake-up with no pass
-};
-
-// One timer of the layer for each slot, on the scheduler.
-class QtClock final : public detail::Clock {
-public:
-    explicit QtClock(Scheduler& scheduler)
-        : m_scheduler(scheduler)
-    {
-    }
-    ~QtClock() override;
-
-    void start(detail::TimerSlot& slot, int32_t interval) override;
-    void stop(detail::TimerSlot& slot) override;
-    void forget(detail::TimerSlot& slot) override;
-
-private:
-    Scheduler& m_scheduler;
-    std::unordered_map<detail::TimerSlot*, TimerTable::Id> m_ids;
 };
 
 }

@@ -1,6 +1,7 @@
 #include "runtime/web/platform.h"
 
 #include "runtime/core/gif.h"
+#include "runtime/core/table_clock.h"
 #include "runtime/web/page.h"
 #include "runtime/web/pictures.h"
 #include "runtime/web/window.h"
@@ -49,7 +50,10 @@ std::unique_ptr<detail::WindowPeer> WebPlatform::createWindow(
 
 std::unique_ptr<detail::Clock> WebPlatform::createClock()
 {
-    return std::make_unique<WebClock>(m_scheduler);
+    return std::make_unique<detail::TableClock>(detail::TableClock::Options { .table = m_scheduler.timers(),
+        .now = &Scheduler::now,
+        .perMillisecond = Scheduler::kPerMillisecond,
+        .changed = [this] { m_scheduler.arm(); } });
 }
 
 detail::ScreenInfo WebPlatform::screen()

@@ -48,39 +48,4 @@ double Scheduler::delay(double longest) const
     return std::clamp(std::ceil(double(next - now()) / double(kPerMillisecond)), 0.0, longest);
 }
 
-WebClock::~WebClock()
-{
-    for (auto& [slot, id] : m_ids)
-        m_scheduler.timers().remove(id);
-}
-
-void WebClock::start(detail::TimerSlot& slot, int32_t interval)
-{
-    auto found = m_ids.find(&slot);
-    if (found == m_ids.end())
-        found = m_ids.emplace(&slot, m_scheduler.timers().add([&slot] { slot.fire(); }, slot.order)).first;
-    slot.active = true;
-    slot.interval = interval;
-    m_scheduler.timers().start(found->second, Scheduler::now(), int64_t(interval) * Scheduler::kPerMillisecond);
-    m_scheduler.arm();
-}
-
-void WebClock::stop(detail::TimerSlot& slot)
-{
-    slot.active = false;
-    auto found = m_ids.find(&slot);
-    if (found != m_ids.end())
-        m_scheduler.timers().stop(found->second);
-}
-
-void WebClock::forget(detail::TimerSlot& slot)
-{
-    slot.active = false;
-    auto found = m_ids.find(&slot);
-    if (found == m_ids.end())
-        return;
-    m_scheduler.timers().remove(found->second);
-    m_ids.erase(found);
-}
-
 }

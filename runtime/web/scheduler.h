@@ -5,11 +5,9 @@
 // or less); the table's grid then gives each timer one tick and its next deadline on its
 // grid, so the page's return brings no burst of the ticks it missed.
 
-#include "runtime/core/clock.h"
 #include "runtime/core/timer_table.h"
 
 #include <cstdint>
-#include <unordered_map>
 
 namespace rt::web {
 
@@ -37,24 +35,6 @@ public:
 private:
     TimerTable m_timers;
     int64_t m_armedFor = TimerTable::kNever;
-};
-
-// One timer of the layer for each slot, on the scheduler.
-class WebClock final : public detail::Clock {
-public:
-    explicit WebClock(Scheduler& scheduler)
-        : m_scheduler(scheduler)
-    {
-    }
-    ~WebClock() override;
-
-    void start(detail::TimerSlot& slot, int32_t interval) override;
-    void stop(detail::TimerSlot& slot) override;
-    void forget(detail::TimerSlot& slot) override;
-
-private:
-    Scheduler& m_scheduler;
-    std::unordered_map<detail::TimerSlot*, TimerTable::Id> m_ids;
 };
 
 }

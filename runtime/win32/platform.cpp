@@ -2,7 +2,7 @@
 
 #include "runtime/win32/platform.h"
 
-#include "runtime/core/clock.h"
+#include "runtime/core/table_clock.h"
 #include "runtime/win32/control.h"
 #include "runtime/win32/strings.h"
 #include "runtime/win32/window.h"
@@ -11,59 +11,11 @@
 #include <objbase.h>
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace rt::win32 {
 
 using detail::WindowEvents;
 using detail::WindowTraits;
-
-namespace {
-
-// One timer of the layer for each slot, on the scheduler.
-class Win32Clock final : public detail::Clock {
-public:
-    explicit Win32Clock(Scheduler& scheduler)
-        : m_scheduler(scheduler)
-    {
-    }
-    ~Win32Clock() override
-    {
-        for (auto& [slot, id] : m_ids)
-            m_scheduler.timers().remove(id);
-    }
-    void start(detail::TimerSlot& slot, int32_t interval) override
-    {
-        auto found = m_ids.find(&slot);
-        if (found == m_ids.end())
-            found = m_ids.emplace(&slot, m_scheduler.timers().add([&slot] { slot.fire(); })).first;
-        slot.active = true;
-        slot.interval = interval;
-        m_scheduler.timers().start(found->second, m_scheduler.now(), int64_t(interval) * Scheduler::kPerMillisecond);
-    }
-    void stop(detail::TimerSlot& slot) override
-    {
-        slot.active = false;
-        auto found = m_ids.find(&slot);
-        if (found != m_ids.end())
-            m_scheduler.timers().stop(found->second);
-    }
-    void forget(detail::TimerSlot& slot) override
-    {
-        slot.active = false;
-        auto found = m_ids.find(&slot);
-        if (found == m_ids.end())
-            return;
-        m_scheduler.timers().remove(found->second);
-        m_ids.erase(found);
-    }
-
-private:
-    Scheduler& m_scheduler;
-    std::unordered_map<detail::TimerSlot*, TimerTable::Id> m_ids;
-};
-
-}
 
 Win32Platform::Win32Platform()
     : Win32Platform(Options {})
@@ -96,7 +48,10 @@ std::unique_ptr<detail::WindowPeer> Win32Platform::createWindow(const WindowTrai
 
 std::unique_ptr<detail::Clock> Win32Platform::createClock()
 {
-    return std::make_unique<Win32Clock>(m_scheduler);
+    // The loop arms its timer for the earliest deadline before it waits.
+    return std::make_unique<detail::TableClock>(detail::TableClock::Options { .table = m_scheduler.timers(),
+        .now = [this] { return m_scheduler.now(); },
+        .perMillisecond = Scheduler::kPerMillisecond });
 }
 
 detail::ScreenInfo Win32Platform::screen()

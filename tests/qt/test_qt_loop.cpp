@@ -2,6 +2,7 @@
 // ticks of a wake-up fired as one pass once the input waiting is handled, and that pass's
 // sprite state sent and flushed before the loop sleeps, so that another client of the
 // server sees it with nothing more to wake the program.
+#include "runtime/core/clock.h"
 #include "runtime/core/platform.h"
 #include "runtime/forms.h"
 #include "runtime/host.h"
