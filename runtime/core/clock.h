@@ -7,7 +7,7 @@ namespace rt::detail {
 
 // One timer as a clock sees it. fire goes through the dispatch point.
 struct TimerSlot {
-    std::function<void()> fire;
+    std::function<void()> fire; // set before the first start, and kept
     uint64_t order = 0; // creation order, which breaks ties between due ticks
     bool active = false;
     int32_t interval = 0;

@@ -20,12 +20,9 @@ void TableClock::start(TimerSlot& slot, int32_t interval)
 {
     auto found = m_ids.find(&slot);
     if (found == m_ids.end()) {
-        // The handler may forget its slot (its window unloaded): it runs from a copy.
-        auto fire = [&slot] {
-            std::function<void()> handler = slot.fire;
-            handler();
-        };
-        found = m_ids.emplace(&slot, m_options.table.add(std::move(fire), slot.order)).first;
+        // The table keeps its own handler, which outlives the slot when the handler
+        // forgets it (its window unloaded).
+        found = m_ids.emplace(&slot, m_options.table.add(slot.fire, slot.order)).first;
     }
     slot.active = true;
     slot.interval = interval;

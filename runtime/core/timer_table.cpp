@@ -19,43 +19,59 @@ TimerTable::Id TimerTable::add(std::function<void()> fire, uint64_t created)
     return id;
 }
 
-void TimerTable::remove(Id id)
+TimerTable::Entry* TimerTable::find(Id id)
 {
     auto found = m_entries.find(id);
-    if (found == m_entries.end())
+    return found == m_entries.end() || found->second.removed ? nullptr : &found->second;
+}
+
+const TimerTable::Entry* TimerTable::find(Id id) const
+{
+    auto found = m_entries.find(id);
+    return found == m_entries.end() || found->second.removed ? nullptr : &found->second;
+}
+
+void TimerTable::remove(Id id)
+{
+    Entry* entry = find(id);
+    if (!entry)
         return;
-    if (found->second.active)
-        m_queue.erase(keyOf(id, found->second));
-    m_entries.erase(found);
+    if (entry->active)
+        m_queue.erase(keyOf(id, *entry));
+    entry->active = false;
+    // A handler that removes its own timer goes on running from the entry.
+    if (entry->firing > 0)
+        entry->removed = true;
+    else
+        m_entries.erase(id);
 }
 
 void TimerTable::start(Id id, int64_t now, int64_t interval)
 {
-    auto found = m_entries.find(id);
-    if (found == m_entries.end() || interval <= 0)
+    Entry* entry = find(id);
+    if (!entry || interval <= 0)
         return;
-    Entry& entry = found->second;
-    if (entry.active)
-        m_queue.erase(keyOf(id, entry));
-    entry.active = true;
-    entry.interval = interval;
-    entry.due = now + interval;
-    m_queue.insert(keyOf(id, entry));
+    if (entry->active)
+        m_queue.erase(keyOf(id, *entry));
+    entry->active = true;
+    entry->interval = interval;
+    entry->due = now + interval;
+    m_queue.insert(keyOf(id, *entry));
 }
 
 void TimerTable::stop(Id id)
 {
-    auto found = m_entries.find(id);
-    if (found == m_entries.end() || !found->second.active)
+    Entry* entry = find(id);
+    if (!entry || !entry->active)
         return;
-    m_queue.erase(keyOf(id, found->second));
-    found->second.active = false;
+    m_queue.erase(keyOf(id, *entry));
+    entry->active = false;
 }
 
 bool TimerTable::active(Id id) const
 {
-    auto found = m_entries.find(id);
-    return found != m_entries.end() && found->second.active;
+    const Entry* entry = find(id);
+    return entry && entry->active;
 }
 
 int64_t TimerTable::next() const
@@ -69,15 +85,28 @@ bool TimerTable::fireOne(int64_t now)
         return false;
     // Moved to its next deadline in place: no allocation a tick.
     auto node = m_queue.extract(m_queue.begin());
-    Entry& chosen = m_entries.find(node.value().id)->second;
+    const Id id = node.value().id;
+    Entry& chosen = m_entries.find(id)->second;
     // The next point of the grid after now.
     chosen.due += chosen.interval * ((now - chosen.due) / chosen.interval + 1);
     node.value().due = chosen.due;
     m_queue.insert(std::move(node));
-    // The handler may remove its own timer: it runs from a copy.
-    std::function<void()> fire = chosen.fire;
-    if (fire)
-        fire();
+    if (!chosen.fire)
+        return true;
+    // Run in place, not from a copy: the entry outlives the handler even when the
+    // handler removes it, and an exception out of it leaves the table whole.
+    struct Firing {
+        TimerTable& table;
+        Id id;
+        Entry& entry;
+        ~Firing()
+        {
+            if (--entry.firing == 0 && entry.removed)
+                table.m_entries.erase(id);
+        }
+    } firing { *this, id, chosen };
+    ++chosen.firing;
+    chosen.fire();
     return true;
 }
 

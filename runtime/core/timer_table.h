@@ -35,9 +35,30 @@ public:
     bool due(int64_t now) const { return next() <= now; }
 
     // Fires one due tick: the earliest, ties in creation order. Its next deadline is set
-    // before the handler runs, which may start, stop, add or remove any timer. Returns
-    // false when none was due.
+    // before the handler runs, which may start, stop, add or remove any timer, its own
+    // included. Returns false when none was due.
     bool fireOne(int64_t now);
+
+    // One pass: fires the due ticks one by one, reading the time after each, until none
+    // is due or the ticks have taken the budget since the pass began. `end` is the time
+    // last read; `behind` says that ticks were still due when the budget ran out, so that
+    // the loop takes the input waiting before it fires them.
+    struct Pass {
+        int64_t end;
+        bool behind;
+    };
+    template <class Now>
+    Pass fireDue(Now&& now, int64_t budget)
+    {
+        const int64_t start = now();
+        int64_t t = start;
+        while (fireOne(t)) {
+            t = now();
+            if (t - start >= budget)
+                return { t, due(t) };
+        }
+        return { t, false };
+    }
 
 private:
     struct Entry {
@@ -46,6 +67,10 @@ private:
         bool active = false;
         int64_t interval = 0;
         int64_t due = 0;
+        // Handlers of this timer running now (a handler's box may fire it again), and
+        // whether it was removed meanwhile: it is erased when the last one returns.
+        int firing = 0;
+        bool removed = false;
     };
     // A running timer's place in the queue: earliest first, ties in creation order, then
     // in the order of adding.
@@ -59,7 +84,11 @@ private:
         }
     };
     static Key keyOf(Id id, const Entry& entry) { return { entry.due, entry.created, id }; }
+    // The entry of a timer not removed, or null.
+    Entry* find(Id id);
+    const Entry* find(Id id) const;
 
+    // Node-based: an entry stays in place while its handler adds timers.
     std::unordered_map<Id, Entry> m_entries;
     // The running timers, so that the next is found without looking at every timer.
     std::set<Key> m_queue;

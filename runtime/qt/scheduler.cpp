@@ -91,17 +91,8 @@ void Scheduler::pass()
 {
     m_wokenWithoutPass = false;
     // Re-entered when a handler opens a box, whose loop goes on firing the due ticks;
-    // the table holds nothing across a handler.
-    const int64_t start = now();
-    int64_t t = start;
-    bool behind = false;
-    while (m_timers.fireOne(t)) {
-        t = now();
-        if (t - start >= kTickBudget) {
-            behind = m_timers.due(t);
-            break;
-        }
-    }
+    // a pass keeps no place in the table across a handler.
+    const auto [t, behind] = m_timers.fireDue(now, kTickBudget);
     if (m_loops > 0 && m_events) {
         m_events->passEnds();
         m_events->passBegins();

@@ -16,13 +16,7 @@ int64_t Scheduler::now()
 
 void Scheduler::fireDue()
 {
-    const int64_t start = now();
-    int64_t t = start;
-    while (m_timers.fireOne(t)) {
-        t = now();
-        if (t - start >= kTickBudget)
-            break;
-    }
+    m_timers.fireDue(now, kTickBudget);
     arm(true);
 }
 

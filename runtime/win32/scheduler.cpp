@@ -52,20 +52,10 @@ int64_t Scheduler::now() const
 
 bool Scheduler::fireDue(int64_t budget)
 {
-    // Re-entered when a handler opens a box whose loop fires ticks; the table holds
-    // nothing across a handler.
-    const int64_t start = now();
-    int64_t t = start;
-    bool behind = false;
-    while (m_timers.fireOne(t)) {
-        t = now();
-        if (t - start >= budget) {
-            behind = m_timers.due(t);
-            break;
-        }
-    }
-    // Armed by wait(), once a pass, for whatever deadline the rest of the pass leaves.
-    return behind;
+    // Re-entered when a handler opens a box whose loop fires ticks; a pass keeps no place
+    // in the table across a handler. Armed by wait(), once a pass, for whatever deadline
+    // the rest of the pass leaves.
+    return m_timers.fireDue([this] { return now(); }, budget).behind;
 }
 
 void Scheduler::arm()

@@ -143,6 +143,68 @@ TEST(TimerTable, ATimerRemovedOrRestartedDuringAPassKeepsToItsNewState)
     EXPECT_EQ(fired, "frl");
 }
 
+// A handler whose box's loop fires its timer again, and the inner call removes it: both
+// calls run to their end from the table's own handler, and the timer is gone after.
+TEST(TimerTable, AHandlerRunningTwiceAtOnceMayRemoveItsOwnTimer)
+{
+    TimerTable table;
+    std::string fired;
+    int depth = 0;
+    TimerTable::Id self = 0;
+    self = table.add([&table, &fired, &depth, &self] {
+        ++depth;
+        if (depth == 1)
+            table.fireOne(20);
+        else
+            table.remove(self);
+        fired += char('0' + depth);
+        --depth;
+    });
+    table.start(self, 0, 10);
+    EXPECT_TRUE(table.fireOne(10));
+    EXPECT_EQ(fired, "21");
+    EXPECT_FALSE(table.active(self));
+    table.start(self, 20, 10);
+    EXPECT_FALSE(table.active(self)) << "a removed timer cannot be started again";
+    EXPECT_EQ(table.next(), TimerTable::kNever);
+}
+
+// One pass on a clock where each tick takes 10: it fires the due ticks until the budget is
+// spent, and says whether some were still due then.
+TEST(TimerTable, APassFiresTheDueTicksWithinItsBudget)
+{
+    struct Case {
+        int due;
+        int64_t budget;
+        int fired;
+        int64_t end;
+        bool behind;
+    };
+    for (const Case c : {
+             Case { 0, 25, 0, 0, false },
+             Case { 5, 100, 5, 50, false },
+             Case { 5, 25, 3, 30, true },
+             // Spent with the last due tick: nothing is left behind.
+             Case { 3, 25, 3, 30, false },
+         }) {
+        TimerTable table;
+        int64_t clock = 0;
+        int fired = 0;
+        // Each due at 0, once in the pass.
+        for (int i = 0; i < c.due; ++i)
+            table.start(table.add([&] {
+                ++fired;
+                clock += 10;
+            }),
+                -1000, 1000);
+        const TimerTable::Pass pass = table.fireDue([&] { return clock; }, c.budget);
+        const std::string what = std::to_string(c.due) + " due, budget " + std::to_string(c.budget);
+        EXPECT_EQ(fired, c.fired) << what;
+        EXPECT_EQ(pass.end, c.end) << what;
+        EXPECT_EQ(pass.behind, c.behind) << what;
+    }
+}
+
 TEST(TimerTable, RestartsOneIntervalFromNowAndIgnoresAZeroInterval)
 {
     TimerTable table;
