@@ -51,7 +51,8 @@ std::unique_ptr<detail::Clock> Win32Platform::createClock()
     // The loop arms its timer for the earliest deadline before it waits.
     return std::make_unique<detail::TableClock>(detail::TableClock::Options { .table = m_scheduler.timers(),
         .now = [this] { return m_scheduler.now(); },
-        .perMillisecond = Scheduler::kPerMillisecond });
+        .perMillisecond = Scheduler::kPerMillisecond,
+        .changed = {} });
 }
 
 detail::ScreenInfo Win32Platform::screen()

@@ -10,6 +10,25 @@
 
 namespace rt::win32 {
 
+HBITMAP createTopDownBitmap(SIZE size, uint32_t*& bits)
+{
+    BITMAPINFO info {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = size.cx;
+    info.bmiHeader.biHeight = -size.cy; // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* memory = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &memory, nullptr, 0);
+    bits = static_cast<uint32_t*>(memory);
+    if (bitmap && !bits) {
+        DeleteObject(bitmap);
+        bitmap = nullptr;
+    }
+    return bitmap;
+}
+
 Resources::~Resources()
 {
     for (auto& [id, bitmap] : m_pictures) {
@@ -32,17 +51,10 @@ HBITMAP Resources::picture(const char* id, SIZE* size)
         Bitmap made;
         Picture decoded = loadPictureResource(id);
         if (!decoded.empty()) {
-            BITMAPINFO info {};
-            info.bmiHeader.biSize = sizeof info.bmiHeader;
-            info.bmiHeader.biWidth = decoded.width;
-            info.bmiHeader.biHeight = -decoded.height; // top-down
-            info.bmiHeader.biPlanes = 1;
-            info.bmiHeader.biBitCount = 32;
-            info.bmiHeader.biCompression = BI_RGB;
-            void* bits = nullptr;
-            made.bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-            if (made.bitmap && bits) {
-                std::copy(decoded.pixels.begin(), decoded.pixels.end(), static_cast<uint32_t*>(bits));
+            uint32_t* bits = nullptr;
+            made.bitmap = createTopDownBitmap({ decoded.width, decoded.height }, bits);
+            if (made.bitmap) {
+                std::copy(decoded.pixels.begin(), decoded.pixels.end(), bits);
                 made.size = { decoded.width, decoded.height };
                 // Selected for good: a bitmap is selected in one DC at a time, and
                 // only this one ever paints from it.

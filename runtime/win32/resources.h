@@ -5,11 +5,16 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
 
 namespace rt::win32 {
+
+// A 32-bit device-independent bitmap of that size in device pixels, its rows top-down,
+// and its pixels in `bits`; null when the system refuses it.
+HBITMAP createTopDownBitmap(SIZE size, uint32_t*& bits);
 
 class Resources final {
 public:

@@ -392,25 +392,17 @@ LRESULT Win32Window::onEraseBackground(WPARAM wp, LPARAM lp)
 
 void Win32Window::setLayeredContent(SIZE size)
 {
-    BITMAPINFO info {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = size.cx;
-    info.bmiHeader.biHeight = -size.cy; // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    uint32_t* bits = nullptr;
+    HBITMAP bitmap = createTopDownBitmap(size, bits);
     HDC dc = bitmap ? CreateCompatibleDC(nullptr) : nullptr;
-    if (dc && bits) {
+    if (dc) {
         HGDIOBJ old = SelectObject(dc, bitmap);
         drawPicture(dc, { 0, 0, size.cx, size.cy });
         GdiFlush();
         // GDI leaves the alpha bytes at 0: opaque everywhere, so that the whole window
         // shows and takes the pointer.
-        auto* pixel = static_cast<uint32_t*>(bits);
         for (size_t i = 0, n = size_t(size.cx) * size_t(size.cy); i < n; ++i)
-            pixel[i] |= 0xff000000u;
+            bits[i] |= 0xff000000u;
         POINT origin {};
         BLENDFUNCTION blend { AC_SRC_OVER, 0, 255, AC_SRC_ALPHA };
         if (UpdateLayeredWindow(m_hwnd, nullptr, nullptr, &size, dc, &origin, 0, &blend, ULW_ALPHA))
