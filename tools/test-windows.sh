@@ -9,4 +9,14 @@ source "$here/lib/wine.sh"
 
 trap wine_stop EXIT
 wine_start --headless
-(cd "$windows_build" && ctest --output-on-failure -j "${MORVALINE_JOBS:-$(nproc)}" "$@")
+silent=$windows_build/wine-prefix.silent-failures
+rm -f "$silent"
+status=0
+(cd "$windows_build" && ctest --output-on-failure -j "${MORVALINE_JOBS:-$(nproc)}" "$@") || status=$?
+# Written by tools/wine-emulator.sh: said here too, since a test that passed the second
+# time shows no output.
+if [ -s "$silent" ]; then
+    echo "Runs under Wine that failed having printed nothing, and were run once more:"
+    cat "$silent"
+fi
+exit "$status"
