@@ -2,9 +2,9 @@
 
 // The layer's face for the program: windows, controls, and the run time's globals.
 
-#include "error.h"
-#include "property.h"
-#include "variant.h"
+#include "runtime/error.h"
+#include "runtime/property.h"
+#include "runtime/variant.h"
 
 #include <cmath>
 #include <cstdint>

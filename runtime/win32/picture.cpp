@@ -1,6 +1,6 @@
 // The pictures of the executable's resources, decoded with WIC.
 
-#include "picture.h"
+#include "runtime/win32/picture.h"
 
 #include "runtime/core/gif.h"
 

@@ -1,6 +1,6 @@
 // The waitable timer that fires the due ticks, and the message loop that waits on it.
 
-#include "scheduler.h"
+#include "runtime/win32/scheduler.h"
 
 #include <mmsystem.h>
 

@@ -22,7 +22,8 @@ no_box() {
 
 # check_after CASE: the launch happened and nothing else did.
 check_after() {
-    MV_STOP=$(desk_wait_window "Stop !" 5) || desk_die "$1: no stop window within 5 s: $(tail -n 3 "$DESK_APP_LOG")"
+    # 10 s: under Wine on a loaded machine the launch after a burst took over 5 s.
+    MV_STOP=$(desk_wait_window "Stop !" 10) || desk_die "$1: no stop window within 10 s: $(tail -n 3 "$DESK_APP_LOG")"
     sleep 1.5 # the penguin's first tick comes at 1.1 s
     desk_alive "$DESK_APP_PID" || desk_die "$1: the program ended: $(tail -n 3 "$DESK_APP_LOG")"
     no_box || desk_die "$1: a box is up: $(tail -n 3 "$DESK_APP_LOG")"
