@@ -16,11 +16,12 @@ using detail::ControlTraits;
 
 namespace {
 
-// A multi-line edit keeps Escape for itself and posts WM_CLOSE to its dialog with it: left
-// to the dialog manager, Escape is the dialog's cancel, as from every other control. It
-// knows no Ctrl+A, which a user expects to select all, as in a one-line box; the
-// character that the key then makes (SOH) would only beep.
-LRESULT CALLBACK multiLineEditKeys(HWND hwnd, UINT message, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR)
+// Ctrl+A selects all in a one-line box on Windows, but Wine's knows it not, and the
+// system's multi-line edit never did: the layer gives it to both, as Qt's boxes and the
+// page's have it. The character that the key then makes (SOH) would only beep. A
+// multi-line edit also keeps Escape for itself and posts WM_CLOSE to its dialog with it:
+// left to the dialog manager, Escape is the dialog's cancel, as from every other control.
+LRESULT CALLBACK editKeys(HWND hwnd, UINT message, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR multiLine)
 {
     if (((message == WM_KEYDOWN && wp == 'A') || (message == WM_CHAR && wp == 0x01)) && GetKeyState(VK_CONTROL) < 0
         && GetKeyState(VK_MENU) >= 0) {
@@ -28,7 +29,7 @@ LRESULT CALLBACK multiLineEditKeys(HWND hwnd, UINT message, WPARAM wp, LPARAM lp
             SendMessageW(hwnd, EM_SETSEL, 0, -1);
         return 0;
     }
-    if (message == WM_GETDLGCODE) {
+    if (message == WM_GETDLGCODE && multiLine) {
         LRESULT code = DefSubclassProc(hwnd, message, wp, lp);
         const auto* msg = reinterpret_cast<const MSG*>(lp);
         if (msg && (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) && msg->wParam == VK_ESCAPE)
@@ -36,7 +37,7 @@ LRESULT CALLBACK multiLineEditKeys(HWND hwnd, UINT message, WPARAM wp, LPARAM lp
         return code;
     }
     if (message == WM_NCDESTROY)
-        RemoveWindowSubclass(hwnd, &multiLineEditKeys, 0);
+        RemoveWindowSubclass(hwnd, &editKeys, 0);
     return DefSubclassProc(hwnd, message, wp, lp);
 }
 
@@ -73,8 +74,8 @@ std::unique_ptr<Win32Control> Win32Control::create(ControlParent& window, const 
     SendMessageW(hwnd, WM_SETFONT, WPARAM(resources.font(traits.fontName, traits.fontSize)), FALSE);
     if (traits.kind == ControlKind::TextBox)
         SendMessageW(hwnd, EM_SETLIMITTEXT, 0, 0); // no length limit
-    if (traits.kind == ControlKind::TextBox && traits.multiLine && window.isDialog())
-        SetWindowSubclass(hwnd, &multiLineEditKeys, 0, 0);
+    if (traits.kind == ControlKind::TextBox)
+        SetWindowSubclass(hwnd, &editKeys, 0, traits.multiLine && window.isDialog());
     auto control = std::make_unique<Win32Control>(window, hwnd, id, traits.kind, events);
     control->setText(traits.text);
     if (traits.kind == ControlKind::CommandButton && traits.isDefault && window.isDialog())

@@ -1,6 +1,6 @@
-// The wizard's message area under the keys a user expects of it on Windows: the system's
-// multi-line edit knows no Ctrl+A, which the layer gives it, as Qt's text areas and the
-// page's have it.
+// The wizard's boxes under the keys a user expects of them on Windows: the system's
+// multi-line edit knows no Ctrl+A, nor Wine's one-line edit; the layer gives it to both,
+// as Qt's boxes and the page's have it.
 
 #include "runtime/testing/testing.h"
 #include "runtime/testing/win32/handles.h"
@@ -51,4 +51,23 @@ TEST(EditKeys, ControlASelectsTheWholeMessageArea)
     EXPECT_EQ(w->Text.Text.get(), message);
     EXPECT_EQ(session.messages().size(), boxes);
     EXPECT_EQ(w->Etape.integer(), 1);
+}
+
+// Ctrl+A in the name box selects the name typed, so that the next key replaces it whole.
+TEST(EditKeys, ControlAInTheNameBoxSelectsTheNameAndTheNextKeyReplacesIt)
+{
+    Session session;
+    auto w = session.start<FMorvaline>();
+    session.press(*w, Key::Enter);
+    session.type(w->TextSaisie, u"Ana");
+    ASSERT_TRUE(session.focused(w->TextSaisie));
+    HWND edit = rt::testing::windowOf(w->TextSaisie);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_EQ(selection(edit), std::make_pair(DWORD(3), DWORD(3)));
+    session.press(*w, Key::A, WithControl);
+    EXPECT_EQ(selection(edit), std::make_pair(DWORD(0), DWORD(3)));
+    EXPECT_EQ(w->TextSaisie.Text.get(), u"Ana");
+    session.type(*w, u"B"); // where the focus is, the selection as it is
+    EXPECT_EQ(session.shown(w->TextSaisie), u"B");
+    EXPECT_EQ(w->TextSaisie.Text.get(), u"B");
 }
