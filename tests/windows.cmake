@@ -95,7 +95,7 @@ add_test(NAME morvaline_imports
 # In races.sh, not the wizard mapped by another program through X behind Wine's back:
 # Windows has no such path (a program that shows another's window goes through the
 # system, which the back end sees), and Wine does not tell the program of such a map.
-foreach(script wizard run stop pictures races dpi streams tiling idle)
+foreach(script wizard run stop pictures races dpi streams tiling idle shrink)
   add_test(NAME e2e_${script}
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}.sh" "$<TARGET_FILE:morvaline>")
   set_tests_properties(e2e_${script} PROPERTIES LABELS e2e RUN_SERIAL TRUE TIMEOUT 180)

@@ -8,7 +8,7 @@ add_executable(morvaline_frame_probe ${CMAKE_CURRENT_LIST_DIR}/frame_probe.cpp)
 target_link_libraries(morvaline_frame_probe PRIVATE morvaline_wizard Qt6::Core)
 
 foreach(script wizard run stop stop_action pictures races hidpi tiling display streams scales monitors
-    awesome weston panels)
+    awesome weston panels shrink)
   add_test(NAME e2e_${script}
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${script}.sh $<TARGET_FILE:morvaline>)
   set_tests_properties(e2e_${script} PROPERTIES LABELS e2e RUN_SERIAL TRUE TIMEOUT 120)

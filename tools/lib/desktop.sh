@@ -11,7 +11,7 @@
 # Window managers: openbox (the default), mutter, metacity, fluxbox, i3, awesome.
 #
 # Needs (Debian): xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick, and
-# mutter, metacity, fluxbox, i3-wm or awesome for those.
+# mutter, metacity, fluxbox, i3-wm or awesome for those, xserver-xephyr for Xephyr.
 # Window ids are printed in decimal.
 
 DESK_WIDTH=1280
@@ -19,6 +19,7 @@ DESK_HEIGHT=1024
 DESK_DEPTH=24
 DESK_DPI=
 DESK_XVFB_ARGS=() # more arguments for Xvfb, after the defaults: another screen, say, or -listen tcp
+DESK_SERVER=xvfb  # or xephyr: the desktop in Xephyr on the Xvfb, whose size xrandr -s changes
 DESK_WM=       # the window manager running, empty for none
 DESK_TMP=
 DESK_PIDS=()   # every process started here, ended in reverse order on exit
@@ -113,6 +114,17 @@ desk_start() {
         desk_die "Xvfb did not start: $(tail -n 5 "$DESK_TMP/xvfb.log")"
     DISPLAY=:$(tr -dc 0-9 <"$DESK_TMP/display")
     export DISPLAY
+    if [ "$DESK_SERVER" = xephyr ]; then
+        # Xvfb cannot change its screen's size; Xephyr, in a window on it, can (xrandr -s).
+        command -v Xephyr >/dev/null || desk_die "Xephyr is missing (install xserver-xephyr)"
+        desk_poll 10 desk_display_answers || desk_die "display $DISPLAY does not answer"
+        Xephyr -displayfd 3 -screen "${DESK_WIDTH}x${DESK_HEIGHT}x${DESK_DEPTH}" -resizeable -nolisten tcp -noreset \
+            3>"$DESK_TMP/nested" >"$DESK_TMP/xephyr.log" 2>&1 &
+        DESK_PIDS+=($!)
+        desk_poll 10 grep -q '[0-9]' "$DESK_TMP/nested" ||
+            desk_die "Xephyr did not start: $(tail -n 5 "$DESK_TMP/xephyr.log")"
+        DISPLAY=:$(tr -dc 0-9 <"$DESK_TMP/nested")
+    fi
     # Qt would choose Wayland if it saw one; this desktop is X only.
     unset WAYLAND_DISPLAY
     export QT_QPA_PLATFORM=xcb

@@ -16,7 +16,7 @@ program_packages=(
 test_packages=(
   libgtest-dev googletest
   binutils-mingw-w64-x86-64
-  xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick xrestop locales
+  xvfb xserver-xephyr xauth openbox xdotool x11-utils x11-xserver-utils imagemagick xrestop locales
   mutter metacity fluxbox i3-wm awesome weston sway xwayland
   dpkg-dev file lintian desktop-file-utils appstream appstream-compose man-db
   python3 python3-pil procps clang-format git
