@@ -9,14 +9,13 @@ source "$here/lib/wine.sh"
 
 trap wine_stop EXIT
 wine_start --headless
-silent=$windows_build/wine-prefix.silent-failures
-rm -f "$silent"
-status=0
-(cd "$windows_build" && ctest --output-on-failure -j "${MORVALINE_JOBS:-$(nproc)}" "$@") || status=$?
-# Written by tools/wine-emulator.sh: said here too, since a test that passed the second
-# time shows no output.
-if [ -s "$silent" ]; then
-    echo "Runs under Wine that failed having printed nothing, and were run once more:"
-    cat "$silent"
+# Wine, not the program, has failed a test now and then on a loaded machine: a unit test
+# that ended in 0.01 s having printed nothing, a second launch whose wizard did not show
+# within 10 s. A test that fails is run once more, alone, after the others; it is said
+# here with its first output above, and the run fails only when it fails again.
+jobs=${MORVALINE_JOBS:-$(nproc)}
+if (cd "$windows_build" && ctest --output-on-failure -j "$jobs" "$@"); then
+    exit 0
 fi
-exit "$status"
+echo "== Run once more, the tests above that failed under Wine:"
+(cd "$windows_build" && ctest --output-on-failure --rerun-failed "$@")

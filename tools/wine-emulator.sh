@@ -28,19 +28,13 @@ if [ -z "${WINEPREFIX:-}" ] || [ ! -f "$WINEPREFIX/.morvaline-booted" ]; then
 fi
 # A run that ends in failure having printed nothing never reached the program's main
 # (GoogleTest prints as it starts): seen once on a CI machine, 0.01 s and no word from
-# Wine. It is said, in the output and in the build's log of such runs, and run once more;
-# a test that fails again fails. stdin is not the program's: ctest gives it none.
+# Wine. Such a run says what ended it. stdin is not the program's: ctest gives it none.
 log=$(mktemp "${TMPDIR:-/tmp}/wine-emulator.XXXXXX") || exit 1
-for attempt in 1 2; do
-    started=$(date +%s%N)
-    wine "$@" 2>&1 </dev/null | tee "$log"
-    status=${PIPESTATUS[0]}
-    if [ "$status" = 0 ] || [ -s "$log" ] || [ "$attempt" = 2 ]; then
-        break
-    fi
-    said="wine-emulator.sh: $(basename "$1") ended with status $status after $((($(date +%s%N) - started) / 1000000)) ms having printed nothing; running it once more"
-    echo "$said" >&2
-    [ -z "$fallback" ] || echo "$(date -u +%FT%TZ) $said: $*" >>"$fallback.silent-failures"
-done
+started=$(date +%s%N)
+wine "$@" 2>&1 </dev/null | tee "$log"
+status=${PIPESTATUS[0]}
+if [ "$status" != 0 ] && [ ! -s "$log" ]; then
+    echo "wine-emulator.sh: $(basename "$1") ended with status $status after $((($(date +%s%N) - started) / 1000000)) ms having printed nothing" >&2
+fi
 rm -f "$log"
 exit "$status"

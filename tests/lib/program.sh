@@ -40,7 +40,8 @@ mv_launch() {
 mv_start() {
     [ -x "$1" ] || desk_die "$1 is not an executable"
     mv_launch "$1"
-    MV_WIZARD=$(desk_wait_window Morvaline 10) || desk_die "no window titled Morvaline within 10 s"
+    MV_WIZARD=$(desk_wait_window Morvaline 10) ||
+        desk_die "no window titled Morvaline within 10 s; the program $(desk_alive "$DESK_APP_PID" && echo runs || echo ended), its output: $(tail -n 5 "$DESK_APP_LOG")"
     # Keys typed before the window manager hands it the focus would be lost.
     if desk_wm_ready; then
         desk_poll 5 desk_is_active "$MV_WIZARD" || desk_die "the wizard does not get the keyboard focus"
