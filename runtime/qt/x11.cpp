@@ -37,6 +37,18 @@ std::vector<uint32_t> cardinals(xcb_connection_t* x, uint32_t window, uint32_t p
     return values;
 }
 
+QByteArray textProperty(xcb_connection_t* x, uint32_t window, uint32_t property, uint32_t type, uint32_t length)
+{
+    QByteArray values;
+    xcb_get_property_reply_t* reply
+        = xcb_get_property_reply(x, xcb_get_property(x, 0, window, property, type, 0, length), nullptr);
+    if (reply && reply->format == 8)
+        values
+            = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+    std::free(reply);
+    return values;
+}
+
 xcb_connection_t* connection()
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -93,14 +105,7 @@ QByteArray windowManagerName(xcb_connection_t* x)
         = cardinals(x, rootWindow(x), internAtom(x, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1);
     if (check.empty())
         return {};
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(x,
-        xcb_get_property(x, 0, check[0], internAtom(x, "_NET_WM_NAME"), internAtom(x, "UTF8_STRING"), 0, 256), nullptr);
-    QByteArray name;
-    if (reply && reply->format == 8)
-        name
-            = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
-    std::free(reply);
-    return name;
+    return textProperty(x, check[0], internAtom(x, "_NET_WM_NAME"), internAtom(x, "UTF8_STRING"), 256);
 }
 
 QMargins requestFrameExtents(QWidget* window)

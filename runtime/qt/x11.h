@@ -30,6 +30,8 @@ uint32_t rootWindow(xcb_connection_t* x);
 uint32_t internAtom(xcb_connection_t* x, const char* name);
 // A property of 32-bit items, at most count of them.
 std::vector<uint32_t> cardinals(xcb_connection_t* x, uint32_t window, uint32_t property, uint32_t type, uint32_t count);
+// A property of 8-bit items (a text), at most `length` 32-bit units of it.
+QByteArray textProperty(xcb_connection_t* x, uint32_t window, uint32_t property, uint32_t type, uint32_t length);
 // Whether the window manager lists the atom of that name in _NET_SUPPORTED.
 bool windowManagerSupports(xcb_connection_t* x, const char* name);
 // The name the window manager gives its check window (_NET_WM_NAME); empty without one.

@@ -12,7 +12,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 
 namespace rt::qt {
 
@@ -37,14 +36,7 @@ QByteArray rootResources(xcb_connection_t* x, int number)
     const xcb_screen_t* screen = nthScreen(x, number);
     if (!screen)
         return {};
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        x, xcb_get_property(x, 0, screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 20), nullptr);
-    QByteArray resources;
-    if (reply && reply->format == 8)
-        resources
-            = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
-    std::free(reply);
-    return resources;
+    return textProperty(x, screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 1 << 20);
 }
 
 xcb_connection_t* g_connection = nullptr;
