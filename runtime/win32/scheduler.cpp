@@ -87,7 +87,7 @@ bool Scheduler::wait()
     // Woken by a message, the timer is still armed for the same deadline (under Wine the
     // X server's replies to each move wake the thread too). Fired, it holds none.
     if (fired)
-        m_armedFor = TimerTable::kNever - 1;
+        m_armedFor = kSpent;
     return !fired;
 }
 

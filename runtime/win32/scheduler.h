@@ -55,6 +55,9 @@ private:
     static void CALLBACK modalTick(HWND, UINT, UINT_PTR, DWORD);
     void arm();
 
+    // What the timer was armed for once it has fired: no deadline, so the next wait arms it.
+    static constexpr int64_t kSpent = TimerTable::kNever - 1;
+
     TimerTable m_timers;
     HANDLE m_timer = nullptr;
     bool m_highResolution = false;
