@@ -352,6 +352,14 @@ std::string format(const char* pattern, double value)
     return text;
 }
 
+// An amount a move; none when nothing moved.
+std::optional<double> perMove(const Result& r, double amount)
+{
+    if (!r.moves)
+        return std::nullopt;
+    return amount / double(r.moves);
+}
+
 }
 
 void printTable(
@@ -401,35 +409,16 @@ void printTable(
                 return 100 * (r.clientCpu + r.serverCpu) / r.seconds;
             },
             true },
-        { "client CPU per move, µs", "%.1f",
-            [](const Result& r) -> Value {
-                if (!r.moves)
-                    return std::nullopt;
-                return r.clientCpu / double(r.moves) * 1e6;
-            },
+        { "client CPU per move, µs", "%.1f", [](const Result& r) -> Value { return perMove(r, r.clientCpu * 1e6); },
             true },
         { "X server CPU per move, µs", "%.1f",
-            [](const Result& r) -> Value {
-                if (!r.moves || r.serverCpu < 0)
-                    return std::nullopt;
-                return r.serverCpu / double(r.moves) * 1e6;
-            },
+            [](const Result& r) -> Value { return r.serverCpu < 0 ? std::nullopt : perMove(r, r.serverCpu * 1e6); },
             true },
-        { "X requests per move", "%.3f",
-            [](const Result& r) -> Value {
-                if (!r.moves)
-                    return std::nullopt;
-                return double(r.xRequests) / double(r.moves);
-            },
+        { "X requests per move", "%.3f", [](const Result& r) -> Value { return perMove(r, double(r.xRequests)); },
             true },
         { "socket writes to X per second", "%.1f",
             [](const Result& r) -> Value { return double(r.xWrites) / r.seconds; }, true },
-        { "socket writes to X per move", "%.3f",
-            [](const Result& r) -> Value {
-                if (!r.moves)
-                    return std::nullopt;
-                return double(r.xWrites) / double(r.moves);
-            },
+        { "socket writes to X per move", "%.3f", [](const Result& r) -> Value { return perMove(r, double(r.xWrites)); },
             true },
         { "wake-ups per second", "%.1f", [](const Result& r) -> Value { return double(r.wakeUps) / r.seconds; }, true },
         { "VmRSS, MiB", "%.1f", [](const Result& r) -> Value { return double(r.rssKiB) / 1024; }, true },
