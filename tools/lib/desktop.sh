@@ -200,10 +200,13 @@ desk_find_window() {
     xdotool search --onlyvisible --name "$re" 2>/dev/null | head -n 1 | grep .
 }
 
-# Like desk_find_window, waiting up to TIMEOUT seconds (default 10) for the window.
+# Like desk_find_window, waiting up to TIMEOUT seconds (default 10) for the window: the
+# id it found, not a second look, which a window that is viewable only for a moment fails.
 desk_wait_window() {
-    desk_poll "${2:-10}" desk_find_window "$1" >/dev/null && desk_find_window "$1"
+    local found=
+    desk_poll "${2:-10}" _desk_window_found "$1" && echo "$found"
 }
+_desk_window_found() { found=$(desk_find_window "$1"); }
 
 # "x y width height map-state override-redirect" of a window's client area, with x and y
 # relative to the screen; map-state is IsViewable, IsUnviewable or IsUnMapped.
