@@ -13,100 +13,172 @@ TimerTable::Id TimerTable::add(std::function<void()> fire)
 
 TimerTable::Id TimerTable::add(std::function<void()> fire, uint64_t created)
 {
-    Id id = m_nextId++;
     m_created = std::max(m_created, created);
-    m_entries.emplace(id, Entry { created, std::move(fire) });
-    return id;
+    uint32_t slot;
+    if (m_free.empty()) {
+        slot = uint32_t(m_entries.size());
+        m_entries.emplace_back();
+        m_handlers.emplace_back();
+    } else {
+        slot = m_free.back();
+        m_free.pop_back();
+    }
+    Entry& entry = m_entries[slot];
+    entry.created = created;
+    entry.added = ++m_added;
+    entry.live = true;
+    m_handlers[slot] = std::move(fire);
+    return Id(entry.generation) << 32 | slot;
 }
 
-TimerTable::Entry* TimerTable::find(Id id)
+uint32_t TimerTable::slotOf(Id id) const
 {
-    auto found = m_entries.find(id);
-    return found == m_entries.end() || found->second.removed ? nullptr : &found->second;
+    const auto slot = uint32_t(id);
+    if (slot >= m_entries.size())
+        return kStopped;
+    const Entry& entry = m_entries[slot];
+    return entry.live && entry.generation == uint32_t(id >> 32) ? slot : kStopped;
 }
 
-const TimerTable::Entry* TimerTable::find(Id id) const
+TimerTable::Key TimerTable::keyOf(uint32_t slot) const
 {
-    auto found = m_entries.find(id);
-    return found == m_entries.end() || found->second.removed ? nullptr : &found->second;
+    const Entry& entry = m_entries[slot];
+    return { entry.due, entry.created, entry.added, slot };
+}
+
+void TimerTable::release(uint32_t slot)
+{
+    Entry& entry = m_entries[slot];
+    ++entry.generation;
+    m_free.push_back(slot);
+    // Last: the handler's captures may own what removes other timers.
+    std::function<void()> gone = std::move(m_handlers[slot]);
+    m_handlers[slot] = nullptr;
 }
 
 void TimerTable::remove(Id id)
 {
-    Entry* entry = find(id);
-    if (!entry)
+    const uint32_t slot = slotOf(id);
+    if (slot == kStopped)
         return;
-    if (entry->active)
-        m_queue.erase(keyOf(id, *entry));
-    entry->active = false;
-    // A handler that removes its own timer goes on running from the entry.
-    if (entry->firing > 0)
-        entry->removed = true;
-    else
-        m_entries.erase(id);
+    dequeue(slot);
+    Entry& entry = m_entries[slot];
+    entry.live = false;
+    // A handler that removes its own timer goes on running from its slot.
+    if (entry.firing == 0)
+        release(slot);
 }
 
 void TimerTable::start(Id id, int64_t now, int64_t interval)
 {
-    Entry* entry = find(id);
-    if (!entry || interval <= 0)
+    const uint32_t slot = slotOf(id);
+    if (slot == kStopped || interval <= 0)
         return;
-    if (entry->active)
-        m_queue.erase(keyOf(id, *entry));
-    entry->active = true;
-    entry->interval = interval;
-    entry->due = now + interval;
-    m_queue.insert(keyOf(id, *entry));
+    dequeue(slot);
+    Entry& entry = m_entries[slot];
+    entry.interval = interval;
+    entry.due = now + interval;
+    enqueue(slot);
 }
 
 void TimerTable::stop(Id id)
 {
-    Entry* entry = find(id);
-    if (!entry || !entry->active)
-        return;
-    m_queue.erase(keyOf(id, *entry));
-    entry->active = false;
+    const uint32_t slot = slotOf(id);
+    if (slot != kStopped)
+        dequeue(slot);
 }
 
 bool TimerTable::active(Id id) const
 {
-    const Entry* entry = find(id);
-    return entry && entry->active;
+    const uint32_t slot = slotOf(id);
+    return slot != kStopped && m_entries[slot].queued != kStopped;
 }
 
-int64_t TimerTable::next() const
+void TimerTable::place(size_t at, const Key& key)
 {
-    return m_queue.empty() ? kNever : m_queue.begin()->due;
+    m_queue[at] = key;
+    m_entries[key.slot].queued = uint32_t(at);
+}
+
+void TimerTable::rise(size_t at)
+{
+    const Key key = m_queue[at];
+    while (at > 0) {
+        const size_t parent = (at - 1) / 2;
+        if (!(key < m_queue[parent]))
+            break;
+        place(at, m_queue[parent]);
+        at = parent;
+    }
+    place(at, key);
+}
+
+void TimerTable::sink(size_t at)
+{
+    const Key key = m_queue[at];
+    const size_t size = m_queue.size();
+    for (;;) {
+        size_t child = 2 * at + 1;
+        if (child >= size)
+            break;
+        if (child + 1 < size && m_queue[child + 1] < m_queue[child])
+            ++child;
+        if (!(m_queue[child] < key))
+            break;
+        place(at, m_queue[child]);
+        at = child;
+    }
+    place(at, key);
+}
+
+void TimerTable::enqueue(uint32_t slot)
+{
+    m_queue.push_back(keyOf(slot));
+    rise(m_queue.size() - 1);
+}
+
+void TimerTable::dequeue(uint32_t slot)
+{
+    const uint32_t at = m_entries[slot].queued;
+    if (at == kStopped)
+        return;
+    m_entries[slot].queued = kStopped;
+    const Key last = m_queue.back();
+    m_queue.pop_back();
+    if (at == m_queue.size())
+        return;
+    place(at, last);
+    rise(at);
+    sink(m_entries[last.slot].queued);
 }
 
 bool TimerTable::fireOne(int64_t now)
 {
-    if (m_queue.empty() || m_queue.begin()->due > now)
+    if (m_queue.empty() || m_queue.front().due > now)
         return false;
-    // Moved to its next deadline in place: no allocation a tick.
-    auto node = m_queue.extract(m_queue.begin());
-    const Id id = node.value().id;
-    Entry& chosen = m_entries.find(id)->second;
-    // The next point of the grid after now.
+    const uint32_t slot = m_queue.front().slot;
+    Entry& chosen = m_entries[slot];
+    // The next point of the grid after now, and back in line in place.
     chosen.due += chosen.interval * ((now - chosen.due) / chosen.interval + 1);
-    node.value().due = chosen.due;
-    m_queue.insert(std::move(node));
-    if (!chosen.fire)
+    m_queue.front().due = chosen.due;
+    sink(0);
+    if (!m_handlers[slot])
         return true;
-    // Run in place, not from a copy: the entry outlives the handler even when the
-    // handler removes it, and an exception out of it leaves the table whole.
+    // Run in place, not from a copy: the slot outlives the handler even when the handler
+    // removes its timer, and an exception out of it leaves the table whole. The entry
+    // is looked up again after: handlers that add timers may move the entries.
     struct Firing {
         TimerTable& table;
-        Id id;
-        Entry& entry;
+        uint32_t slot;
         ~Firing()
         {
-            if (--entry.firing == 0 && entry.removed)
-                table.m_entries.erase(id);
+            Entry& entry = table.m_entries[slot];
+            if (--entry.firing == 0 && !entry.live)
+                table.release(slot);
         }
-    } firing { *this, id, chosen };
+    } firing { *this, slot };
     ++chosen.firing;
-    chosen.fire();
+    m_handlers[slot]();
     return true;
 }
 

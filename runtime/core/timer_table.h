@@ -7,21 +7,23 @@
 // ticks due at once, the earliest fires first, ties in creation order.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <limits>
-#include <set>
 #include <tuple>
-#include <unordered_map>
+#include <vector>
 
 namespace rt::detail {
 
 class TimerTable {
 public:
-    using Id = uint32_t;
+    // A timer's slot in the low half, how many timers had that slot before in the high
+    // half: an id is never reused, though a removed timer's slot is.
+    using Id = uint64_t;
     static constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 
-    // A stopped timer; ids are never reused. Creation order is the order of the calls,
-    // or, where a caller made its timers before it adds them, the order it gives.
+    // A stopped timer. Creation order is the order of the calls, or, where a caller made
+    // its timers before it adds them, the order it gives.
     Id add(std::function<void()> fire);
     Id add(std::function<void()> fire, uint64_t created);
     void remove(Id id);
@@ -31,7 +33,7 @@ public:
     bool active(Id id) const;
 
     // The earliest deadline of a running timer, kNever when none runs.
-    int64_t next() const;
+    int64_t next() const { return m_queue.empty() ? kNever : m_queue.front().due; }
     bool due(int64_t now) const { return next() <= now; }
 
     // Fires one due tick: the earliest, ties in creation order. Its next deadline is set
@@ -61,38 +63,50 @@ public:
     }
 
 private:
+    static constexpr uint32_t kStopped = std::numeric_limits<uint32_t>::max();
     struct Entry {
-        uint64_t created;
-        std::function<void()> fire;
-        bool active = false;
+        uint64_t created = 0;
+        // The order of adding: the last tie-break.
+        uint64_t added = 0;
         int64_t interval = 0;
         int64_t due = 0;
-        // Handlers of this timer running now (a handler's box may fire it again), and
-        // whether it was removed meanwhile: it is erased when the last one returns.
+        uint32_t generation = 0;
+        // Its place in the queue while it runs.
+        uint32_t queued = kStopped;
+        // Handlers of this timer running now (a handler's box may fire it again); a timer
+        // removed meanwhile gives back its slot when the last one returns.
         int firing = 0;
-        bool removed = false;
+        bool live = false;
     };
-    // A running timer's place in the queue: earliest first, ties in creation order, then
-    // in the order of adding.
+    // A running timer in the queue: a binary heap, earliest first, ties in creation
+    // order, then in the order of adding. The keys are copied here so that a tick reads
+    // one small array, not every timer's entry.
     struct Key {
         int64_t due;
         uint64_t created;
-        Id id;
+        uint64_t added;
+        uint32_t slot;
         bool operator<(const Key& other) const
         {
-            return std::tie(due, created, id) < std::tie(other.due, other.created, other.id);
+            return std::tie(due, created, added) < std::tie(other.due, other.created, other.added);
         }
     };
-    static Key keyOf(Id id, const Entry& entry) { return { entry.due, entry.created, id }; }
-    // The entry of a timer not removed, or null.
-    Entry* find(Id id);
-    const Entry* find(Id id) const;
+    // The slot of a timer not removed, or kStopped.
+    uint32_t slotOf(Id id) const;
+    Key keyOf(uint32_t slot) const;
+    void release(uint32_t slot);
+    void enqueue(uint32_t slot);
+    void dequeue(uint32_t slot);
+    void place(size_t at, const Key& key);
+    void rise(size_t at);
+    void sink(size_t at);
 
-    // Node-based: an entry stays in place while its handler adds timers.
-    std::unordered_map<Id, Entry> m_entries;
-    // The running timers, so that the next is found without looking at every timer.
-    std::set<Key> m_queue;
-    Id m_nextId = 1;
+    std::vector<Entry> m_entries;
+    // A deque, so that a handler runs in place while the handlers it calls add timers.
+    std::deque<std::function<void()>> m_handlers;
+    std::vector<uint32_t> m_free;
+    std::vector<Key> m_queue;
+    uint64_t m_added = 0;
     uint64_t m_created = 0;
 };
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,110 @@ TEST(TimerTable, RestartsOneIntervalFromNowAndIgnoresAZeroInterval)
     EXPECT_EQ(table.next(), 27);
     table.stop(id);
     EXPECT_EQ(table.next(), TimerTable::kNever);
+}
+
+// A removed timer's slot serves the next timer made; the old id reaches neither.
+TEST(TimerTable, AnIdOfARemovedTimerNeverReachesTheTimerMadeAfterIt)
+{
+    TimerTable table;
+    std::string fired;
+    auto old = table.add([&] { fired += 'o'; });
+    table.start(old, 0, 10);
+    table.remove(old);
+    auto made = table.add([&] { fired += 'm'; });
+    EXPECT_NE(made, old);
+    table.start(old, 0, 5);
+    EXPECT_FALSE(table.active(made));
+    table.start(made, 0, 10);
+    table.stop(old);
+    table.remove(old);
+    EXPECT_TRUE(table.active(made));
+    EXPECT_FALSE(table.active(old));
+    while (table.fireOne(10)) {
+    }
+    EXPECT_EQ(fired, "m");
+}
+
+// Random starts, stops, removals and additions on many timers: the table fires what a
+// plain list of every timer, scanned for the earliest, fires, in the same order.
+TEST(TimerTable, FiresAsAScanOfEveryTimerWouldThroughAnyChanges)
+{
+    struct Model {
+        TimerTable::Id id;
+        uint64_t created;
+        bool live = true;
+        bool active = false;
+        int64_t interval = 0;
+        int64_t due = 0;
+    };
+    uint64_t seed = 12345;
+    auto draw = [&](uint64_t range) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (seed >> 33) % range;
+    };
+    TimerTable table;
+    std::vector<Model> model;
+    std::vector<size_t> fired, expected;
+    auto add = [&] {
+        const size_t index = model.size();
+        // Creation orders given out of the order of adding, with ties.
+        const uint64_t created = draw(40);
+        model.push_back({ table.add([&fired, index] { fired.push_back(index); }, created), created });
+    };
+    for (int i = 0; i < 30; ++i)
+        add();
+    int64_t now = 0;
+    for (int step = 0; step < 3000; ++step) {
+        Model& m = model[draw(model.size())];
+        switch (draw(6)) {
+        case 0:
+        case 1: {
+            const int64_t interval = int64_t(1 + draw(50));
+            table.start(m.id, now, interval);
+            if (m.live) {
+                m.active = true;
+                m.interval = interval;
+                m.due = now + interval;
+            }
+            break;
+        }
+        case 2:
+            table.stop(m.id);
+            m.active = false;
+            break;
+        case 3:
+            table.remove(m.id);
+            m.live = m.active = false;
+            break;
+        case 4:
+            add();
+            break;
+        default: {
+            now += int64_t(draw(30));
+            for (;;) {
+                // The earliest due, ties by creation, then by adding.
+                Model* first = nullptr;
+                for (Model& c : model)
+                    if (c.active && c.due <= now
+                        && (!first || c.due < first->due || (c.due == first->due && c.created < first->created)))
+                        first = &c;
+                if (!first)
+                    break;
+                expected.push_back(size_t(first - model.data()));
+                first->due += first->interval * ((now - first->due) / first->interval + 1);
+            }
+            while (table.fireOne(now)) {
+            }
+            ASSERT_EQ(fired, expected) << "at step " << step;
+            int64_t next = TimerTable::kNever;
+            for (const Model& c : model)
+                if (c.active)
+                    next = std::min(next, c.due);
+            ASSERT_EQ(table.next(), next) << "at step " << step;
+        }
+        }
+    }
+    EXPECT_GT(fired.size(), 1000u);
 }
 
 // The manual clock fires every tick it passes, in time order, ties in the order its
