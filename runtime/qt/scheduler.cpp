@@ -7,7 +7,12 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 
+#include <glib.h>
+#include <poll.h>
+
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 
 namespace rt::qt {
 
@@ -18,9 +23,11 @@ Scheduler::Scheduler()
     m_timer.callOnTimeout([this] { woken(); });
     // The timer is the context: the connection goes with the scheduler.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+        m_glib = dispatcher->inherits("QEventDispatcherGlib");
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &m_timer, [this] {
             m_mayBlock = true;
-            pass();
+            if (!pass() && m_glib && m_loops > 0 && m_events)
+                sleepBetweenTicks();
         });
         QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, &m_timer, [this] { awake(); });
     }
@@ -87,7 +94,7 @@ void Scheduler::kick()
     m_timer.start(0);
 }
 
-void Scheduler::pass()
+bool Scheduler::pass()
 {
     m_wokenWithoutPass = false;
     // Re-entered when a handler opens a box, whose loop goes on firing the due ticks;
@@ -102,6 +109,60 @@ void Scheduler::pass()
     if (behind)
         armFor(t);
     else
+        arm();
+    return behind;
+}
+
+bool Scheduler::sleepUntilTick()
+{
+    GMainContext* context = g_main_context_get_thread_default();
+    if (!context)
+        context = g_main_context_default();
+    if (!g_main_context_acquire(context))
+        return false;
+    bool tick = false;
+    gint priority = 0;
+    // Nothing of Qt's ready now: what it waits for, and how long.
+    if (!g_main_context_prepare(context, &priority)) {
+        gint timeout = -1;
+        int count = 0;
+        while ((count = g_main_context_query(context, priority, &timeout, m_fds.data(), int(m_fds.size())))
+            > int(m_fds.size()))
+            m_fds.resize(size_t(count));
+        // Whole milliseconds up, as Qt's timer would wait.
+        const int64_t left = std::max<int64_t>(m_timers.next() - now(), 0);
+        const int64_t wait = (left + kPerMillisecond - 1) / kPerMillisecond * kPerMillisecond;
+        if (timeout < 0 || int64_t(timeout) * kPerMillisecond >= wait) {
+            static_assert(sizeof(GPollFD) == sizeof(pollfd), "GLib polls with the system's pollfd");
+            const timespec span { time_t(wait / 1000000000), long(wait % 1000000000) };
+            tick = ppoll(reinterpret_cast<pollfd*>(m_fds.data()), nfds_t(count), &span, nullptr) == 0;
+        }
+    }
+    g_main_context_release(context);
+    return tick;
+}
+
+void Scheduler::sleepBetweenTicks()
+{
+    bool ownTicks = false;
+    while (m_timers.next() != TimerTable::kNever && sleepUntilTick()) {
+        if (!ownTicks) {
+            // The ticks are fired here from now on: Qt's timer would only wake the loop.
+            m_timer.stop();
+            m_armedFor = TimerTable::kNever;
+            ownTicks = true;
+        }
+        const bool behind = m_timers.fireDue(now, kTickBudget).behind;
+        // A handler may have ended the loop.
+        if (m_loops == 0 || !m_events)
+            break;
+        m_events->passEnds();
+        m_events->passBegins();
+        if (behind)
+            break;
+    }
+    // Back to Qt's loop, which sleeps on Qt's timer again.
+    if (ownTicks)
         arm();
 }
 

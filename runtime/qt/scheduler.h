@@ -6,12 +6,21 @@
 // aboutToBlock), once what woke it, the user's input first, has been handled; then,
 // while the platform's loop runs, the pass ends, so that core gives the sprites their
 // state and the platform flushes once a wake-up however many handlers ran.
+//
+// While the platform's loop runs on GLib (Qt's dispatcher on Linux), the loop's way back
+// to sleep goes on to sleep here, on what GLib would wait for and the next tick: a tick
+// that comes first fires here, with its pass, and the loop sleeps here again; anything
+// else (input, a posted event, a Qt timer) goes back to Qt's loop at once. A wake-up of
+// the ticks then costs no turn of Qt's loop, its timer or its signals.
 
 #include "runtime/core/timer_table.h"
 
 #include <QTimer>
 
 #include <cstdint>
+#include <vector>
+
+typedef struct _GPollFD GPollFD;
 
 namespace rt::detail {
 class LoopEvents;
@@ -48,8 +57,14 @@ private:
     void awake();
     // The Qt timer at its next turn, for the ticks of a wake-up that no pass followed.
     void kick();
-    // Fires the due ticks for at most the budget, ends the pass when a loop runs, arms.
-    void pass();
+    // Fires the due ticks for at most the budget, ends the pass when a loop runs, arms;
+    // true when ticks were still due at the budget's end.
+    bool pass();
+    // Passes on the ticks alone until something for Qt's loop comes.
+    void sleepBetweenTicks();
+    // Sleeps until the next tick; false at once, or on waking, if Qt has anything to do
+    // first.
+    bool sleepUntilTick();
     void armFor(int64_t deadline);
 
     // What the Qt timer was armed for once it has fired: no deadline.
@@ -67,6 +82,9 @@ private:
     // a pass before it sleeps again.
     bool m_mayBlock = false;
     bool m_kicked = false; // armed for the next turn after a wake-up with no pass
+    // The dispatcher is GLib's: the loop can sleep on GLib's files between ticks.
+    bool m_glib = false;
+    std::vector<GPollFD> m_fds;
 };
 
 }

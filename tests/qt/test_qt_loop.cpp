@@ -282,6 +282,52 @@ TEST(QtLoop, TicksThatCannotAllBeServedLetTheInputWaitingGoFirst)
     watcher.pointTo(600, 600);
 }
 
+// Between slow ticks the loop sleeps for them, and Qt's own work still comes on time: a Qt
+// timer due before the first tick, then an event posted from another thread between the
+// first and the second, each with nothing else to wake the loop.
+TEST(QtLoop, QtsTimersAndPostedEventsComeOnTimeBetweenTicks)
+{
+    rt::qt::QtPlatform platform({});
+    PassLog log;
+    platform.setLoopEvents(&log);
+    {
+        std::unique_ptr<rt::detail::Clock> clock = platform.createClock();
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        auto since = [start] { return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start); };
+        std::vector<std::chrono::milliseconds> ticks;
+        std::chrono::milliseconds timedOut { -1 }, posted { -1 }, handled { -1 };
+        TimerSlot slot;
+        slot.order = 1;
+        slot.fire = [&] {
+            ticks.push_back(since());
+            if (ticks.size() == 2)
+                QCoreApplication::exit(0);
+        };
+        clock->start(slot, 400);
+        QTimer::singleShot(50ms, Qt::PreciseTimer, [&] { timedOut = since(); });
+        std::thread poster([&] {
+            std::this_thread::sleep_for(500ms);
+            posted = since();
+            QMetaObject::invokeMethod(
+                qApp, [&] { handled = since(); }, Qt::QueuedConnection);
+        });
+        Limit limit(3000ms);
+        EXPECT_EQ(platform.exec(), 0);
+        poster.join();
+        ASSERT_EQ(ticks.size(), 2u);
+        // Each well before the tick that would have woken the loop next.
+        EXPECT_GE(timedOut.count(), 50);
+        EXPECT_LT(timedOut.count(), 300);
+        EXPECT_GE(handled.count(), posted.count());
+        EXPECT_LT(handled.count(), 700);
+        EXPECT_GE(ticks[0].count(), 400);
+        EXPECT_GE(ticks[1].count(), 800);
+        clock->forget(slot);
+    }
+    platform.setLoopEvents(nullptr);
+}
+
 // Counts its ticks; its first tick opens a box, which a tick closes once the other
 // timer has ticked five times in the box's loop.
 class Boxed final : public rt::Form {

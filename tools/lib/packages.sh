@@ -4,7 +4,7 @@
 # Building and running the program, and nothing else (tools/run.sh).
 program_packages=(
   g++ make cmake pkg-config
-  qt6-base-dev libgl-dev libxcb1-dev libx11-dev
+  qt6-base-dev libgl-dev libxcb1-dev libx11-dev libglib2.0-dev
   fonts-liberation qt6-translations-l10n
 )
 
