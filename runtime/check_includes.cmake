@@ -2,7 +2,7 @@
 # header: those belong to the back ends alone. The test face's back-end parts may each
 # include their own platform's headers, not the other's. In the Qt back end, only the
 # x11 and sway files speak to the X server itself.
-set(morvaline_qt_headers "Q|qt|xcb/|X11/")
+set(morvaline_qt_headers "Q|qt|xcb/|X11/|glib")
 set(morvaline_win32_headers "windows\\.h|winuser\\.h|commctrl\\.h")
 set(morvaline_web_headers "emscripten")
 

@@ -13,7 +13,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${MORVALINE_FUZZ_BUILD:-$root/build-fuzz}"
 targets=(fuzz_numbers fuzz_wizard)
 
-packages=(clang libclang-rt-14-dev cmake make qt6-base-dev libgl-dev)
+packages=(clang libclang-rt-14-dev cmake make qt6-base-dev libgl-dev libglib2.0-dev)
 source "$root/tools/lib/packages.sh"
 install_missing "${packages[@]}"
 

@@ -9,7 +9,7 @@ build="${MORVALINE_ASAN_BUILD:-$root/build-asan}"
 
 # The same packages as a normal build; setup.sh installs them into build/, which this
 # script leaves alone, so only check here.
-for package in g++ cmake qt6-base-dev libgtest-dev; do
+for package in g++ cmake qt6-base-dev libglib2.0-dev libgtest-dev; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
     { echo "missing package $package: run tools/setup.sh first" >&2; exit 2; }
 done
