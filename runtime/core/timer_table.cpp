@@ -40,12 +40,6 @@ uint32_t TimerTable::slotOf(Id id) const
     return entry.live && entry.generation == uint32_t(id >> 32) ? slot : kStopped;
 }
 
-TimerTable::Key TimerTable::keyOf(uint32_t slot) const
-{
-    const Entry& entry = m_entries[slot];
-    return { entry.due, entry.created, entry.added, slot };
-}
-
 void TimerTable::release(uint32_t slot)
 {
     Entry& entry = m_entries[slot];
@@ -75,10 +69,8 @@ void TimerTable::start(Id id, int64_t now, int64_t interval)
     if (slot == kStopped || interval <= 0)
         return;
     dequeue(slot);
-    Entry& entry = m_entries[slot];
-    entry.interval = interval;
-    entry.due = now + interval;
-    enqueue(slot);
+    m_entries[slot].interval = interval;
+    enqueue(slot, now + interval);
 }
 
 void TimerTable::stop(Id id)
@@ -131,9 +123,10 @@ void TimerTable::sink(size_t at)
     place(at, key);
 }
 
-void TimerTable::enqueue(uint32_t slot)
+void TimerTable::enqueue(uint32_t slot, int64_t due)
 {
-    m_queue.push_back(keyOf(slot));
+    const Entry& entry = m_entries[slot];
+    m_queue.push_back({ due, entry.created, entry.added, slot });
     rise(m_queue.size() - 1);
 }
 
@@ -156,11 +149,11 @@ bool TimerTable::fireOne(int64_t now)
 {
     if (m_queue.empty() || m_queue.front().due > now)
         return false;
-    const uint32_t slot = m_queue.front().slot;
+    Key& first = m_queue.front();
+    const uint32_t slot = first.slot;
     Entry& chosen = m_entries[slot];
     // The next point of the grid after now, and back in line in place.
-    chosen.due += chosen.interval * ((now - chosen.due) / chosen.interval + 1);
-    m_queue.front().due = chosen.due;
+    first.due += chosen.interval * ((now - first.due) / chosen.interval + 1);
     sink(0);
     if (!m_handlers[slot])
         return true;

@@ -69,9 +69,8 @@ private:
         // The order of adding: the last tie-break.
         uint64_t added = 0;
         int64_t interval = 0;
-        int64_t due = 0;
         uint32_t generation = 0;
-        // Its place in the queue while it runs.
+        // Its place in the queue while it runs: its deadline is its key's.
         uint32_t queued = kStopped;
         // Handlers of this timer running now (a handler's box may fire it again); a timer
         // removed meanwhile gives back its slot when the last one returns.
@@ -93,9 +92,8 @@ private:
     };
     // The slot of a timer not removed, or kStopped.
     uint32_t slotOf(Id id) const;
-    Key keyOf(uint32_t slot) const;
     void release(uint32_t slot);
-    void enqueue(uint32_t slot);
+    void enqueue(uint32_t slot, int64_t due);
     void dequeue(uint32_t slot);
     void place(size_t at, const Key& key);
     void rise(size_t at);

@@ -10,7 +10,6 @@
 #include <glib.h>
 #include <poll.h>
 
-#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -23,10 +22,15 @@ Scheduler::Scheduler()
     m_timer.callOnTimeout([this] { woken(); });
     // The timer is the context: the connection goes with the scheduler.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
-        m_glib = dispatcher->inherits("QEventDispatcherGlib");
+        if (dispatcher->inherits("QEventDispatcherGlib")) {
+            // Qt's dispatcher made its context this thread's default.
+            m_context = g_main_context_get_thread_default();
+            if (!m_context)
+                m_context = g_main_context_default();
+        }
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &m_timer, [this] {
             m_mayBlock = true;
-            if (!pass() && m_glib && m_loops > 0 && m_events)
+            if (!pass() && m_context && m_loops > 0 && m_events)
                 sleepBetweenTicks();
         });
         QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, &m_timer, [this] { awake(); });
@@ -56,9 +60,14 @@ void Scheduler::armFor(int64_t deadline)
         m_timer.stop();
         return;
     }
-    // Whole milliseconds up: Qt's timer never wakes the loop before the deadline.
+    m_timer.start(int(millisecondsUntil(deadline)));
+}
+
+int64_t Scheduler::millisecondsUntil(int64_t deadline)
+{
+    // Whole milliseconds up: the loop never wakes before the deadline.
     const int64_t wait = deadline - now();
-    m_timer.start(wait > 0 ? int((wait + kPerMillisecond - 1) / kPerMillisecond) : 0);
+    return wait > 0 ? (wait + kPerMillisecond - 1) / kPerMillisecond : 0;
 }
 
 void Scheduler::woken()
@@ -97,13 +106,7 @@ void Scheduler::kick()
 bool Scheduler::pass()
 {
     m_wokenWithoutPass = false;
-    // Re-entered when a handler opens a box, whose loop goes on firing the due ticks;
-    // a pass keeps no place in the table across a handler.
-    const auto [t, behind] = m_timers.fireDue(now, kTickBudget);
-    if (m_loops > 0 && m_events) {
-        m_events->passEnds();
-        m_events->passBegins();
-    }
+    const auto [t, behind] = fire();
     // Ticks still due wait for the input that came meanwhile: the loop takes it, then
     // comes back without sleeping.
     if (behind)
@@ -113,32 +116,40 @@ bool Scheduler::pass()
     return behind;
 }
 
+TimerTable::Pass Scheduler::fire()
+{
+    // Re-entered when a handler opens a box, whose loop goes on firing the due ticks;
+    // a pass keeps no place in the table across a handler.
+    const TimerTable::Pass fired = m_timers.fireDue(now, kTickBudget);
+    if (m_loops > 0 && m_events) {
+        m_events->passEnds();
+        m_events->passBegins();
+    }
+    return fired;
+}
+
 bool Scheduler::sleepUntilTick()
 {
-    GMainContext* context = g_main_context_get_thread_default();
-    if (!context)
-        context = g_main_context_default();
-    if (!g_main_context_acquire(context))
+    if (!g_main_context_acquire(m_context))
         return false;
     bool tick = false;
     gint priority = 0;
     // Nothing of Qt's ready now: what it waits for, and how long.
-    if (!g_main_context_prepare(context, &priority)) {
+    if (!g_main_context_prepare(m_context, &priority)) {
         gint timeout = -1;
         int count = 0;
-        while ((count = g_main_context_query(context, priority, &timeout, m_fds.data(), int(m_fds.size())))
+        while ((count = g_main_context_query(m_context, priority, &timeout, m_fds.data(), int(m_fds.size())))
             > int(m_fds.size()))
             m_fds.resize(size_t(count));
-        // Whole milliseconds up, as Qt's timer would wait.
-        const int64_t left = std::max<int64_t>(m_timers.next() - now(), 0);
-        const int64_t wait = (left + kPerMillisecond - 1) / kPerMillisecond * kPerMillisecond;
+        // As long as Qt's timer would wait.
+        const int64_t wait = millisecondsUntil(m_timers.next()) * kPerMillisecond;
         if (timeout < 0 || int64_t(timeout) * kPerMillisecond >= wait) {
             static_assert(sizeof(GPollFD) == sizeof(pollfd), "GLib polls with the system's pollfd");
             const timespec span { time_t(wait / 1000000000), long(wait % 1000000000) };
             tick = ppoll(reinterpret_cast<pollfd*>(m_fds.data()), nfds_t(count), &span, nullptr) == 0;
         }
     }
-    g_main_context_release(context);
+    g_main_context_release(m_context);
     return tick;
 }
 
@@ -152,13 +163,8 @@ void Scheduler::sleepBetweenTicks()
             m_armedFor = TimerTable::kNever;
             ownTicks = true;
         }
-        const bool behind = m_timers.fireDue(now, kTickBudget).behind;
-        // A handler may have ended the loop.
-        if (m_loops == 0 || !m_events)
-            break;
-        m_events->passEnds();
-        m_events->passBegins();
-        if (behind)
+        // Ticks still due wait for the input, and a handler may have ended the loop.
+        if (fire().behind || m_loops == 0 || !m_events)
             break;
     }
     // Back to Qt's loop, which sleeps on Qt's timer again.

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <vector>
 
+typedef struct _GMainContext GMainContext;
 typedef struct _GPollFD GPollFD;
 
 namespace rt::detail {
@@ -60,12 +61,15 @@ private:
     // Fires the due ticks for at most the budget, ends the pass when a loop runs, arms;
     // true when ticks were still due at the budget's end.
     bool pass();
+    // The firing and the pass's end, without the arming.
+    TimerTable::Pass fire();
     // Passes on the ticks alone until something for Qt's loop comes.
     void sleepBetweenTicks();
     // Sleeps until the next tick; false at once, or on waking, if Qt has anything to do
     // first.
     bool sleepUntilTick();
     void armFor(int64_t deadline);
+    static int64_t millisecondsUntil(int64_t deadline);
 
     // What the Qt timer was armed for once it has fired: no deadline.
     static constexpr int64_t kSpent = TimerTable::kNever - 1;
@@ -82,8 +86,9 @@ private:
     // a pass before it sleeps again.
     bool m_mayBlock = false;
     bool m_kicked = false; // armed for the next turn after a wake-up with no pass
-    // The dispatcher is GLib's: the loop can sleep on GLib's files between ticks.
-    bool m_glib = false;
+    // The context of a dispatcher that is GLib's, on whose files the loop can sleep
+    // between ticks; null with any other.
+    GMainContext* m_context = nullptr;
     std::vector<GPollFD> m_fds;
 };
 
