@@ -86,6 +86,21 @@ bool TimerTable::active(Id id) const
     return slot != kStopped && m_entries[slot].queued != kStopped;
 }
 
+int64_t TimerTable::latestBy(int64_t limit) const
+{
+    return next() > limit ? kNever : latestBelow(0, limit, next());
+}
+
+int64_t TimerTable::latestBelow(size_t at, int64_t limit, int64_t latest) const
+{
+    // A node's children are due no earlier than it: the search stops at the first past
+    // the limit, and goes as deep as the heap (its size's logarithm).
+    if (at >= m_queue.size() || m_queue[at].due > limit)
+        return latest;
+    latest = std::max(latest, m_queue[at].due);
+    return latestBelow(2 * at + 2, limit, latestBelow(2 * at + 1, limit, latest));
+}
+
 void TimerTable::place(size_t at, const Key& key)
 {
     m_queue[at] = key;

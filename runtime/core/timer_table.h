@@ -35,6 +35,9 @@ public:
     // The earliest deadline of a running timer, kNever when none runs.
     int64_t next() const { return m_queue.empty() ? kNever : m_queue.front().due; }
     bool due(int64_t now) const { return next() <= now; }
+    // The latest deadline no later than `limit`, kNever when none is: a loop that wakes
+    // then serves in one wake-up every tick due by then.
+    int64_t latestBy(int64_t limit) const;
 
     // Fires one due tick: the earliest, ties in creation order. Its next deadline is set
     // before the handler runs, which may start, stop, add or remove any timer, its own
@@ -98,6 +101,8 @@ private:
     void place(size_t at, const Key& key);
     void rise(size_t at);
     void sink(size_t at);
+    // latestBy in the heap below a node: only nodes due by the limit are read further.
+    int64_t latestBelow(size_t at, int64_t limit, int64_t latest) const;
 
     std::vector<Entry> m_entries;
     // A deque, so that a handler runs in place while the handlers it calls add timers.

@@ -10,6 +10,7 @@
 #include <glib.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -141,8 +142,11 @@ bool Scheduler::sleepUntilTick()
         while ((count = g_main_context_query(m_context, priority, &timeout, m_fds.data(), int(m_fds.size())))
             > int(m_fds.size()))
             m_fds.resize(size_t(count));
-        // As long as Qt's timer would wait.
-        const int64_t wait = millisecondsUntil(m_timers.next()) * kPerMillisecond;
+        // Until the latest tick due within a millisecond of the earliest: ticks a
+        // fraction of a millisecond apart share a wake-up, and none comes later than Qt's
+        // whole milliseconds could make it.
+        const int64_t wake = m_timers.latestBy(m_timers.next() + kGathering);
+        const int64_t wait = std::max<int64_t>(wake - now(), 0);
         if (timeout < 0 || int64_t(timeout) * kPerMillisecond >= wait) {
             static_assert(sizeof(GPollFD) == sizeof(pollfd), "GLib polls with the system's pollfd");
             const timespec span { time_t(wait / 1000000000), long(wait % 1000000000) };

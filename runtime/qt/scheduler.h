@@ -11,7 +11,8 @@
 // to sleep goes on to sleep here, on what GLib would wait for and the next tick: a tick
 // that comes first fires here, with its pass, and the loop sleeps here again; anything
 // else (input, a posted event, a Qt timer) goes back to Qt's loop at once. A wake-up of
-// the ticks then costs no turn of Qt's loop, its timer or its signals.
+// the ticks then costs no turn of Qt's loop, its timer or its signals, and ticks due
+// within a millisecond of one another share one.
 
 #include "runtime/core/timer_table.h"
 
@@ -43,6 +44,8 @@ public:
     static constexpr int64_t kPerMillisecond = 1000000;
     // Ticks that cannot all be served let the loop take the input waiting after this long.
     static constexpr int64_t kTickBudget = 50 * kPerMillisecond;
+    // Ticks due this soon after the earliest fire with it, in the wake-up of the latest.
+    static constexpr int64_t kGathering = kPerMillisecond;
 
     TimerTable& timers() { return m_timers; }
     // Arms the Qt timer for the earliest deadline, if that changed.

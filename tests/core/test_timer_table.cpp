@@ -243,7 +243,8 @@ TEST(TimerTable, AnIdOfARemovedTimerNeverReachesTheTimerMadeAfterIt)
 }
 
 // Random starts, stops, removals and additions on many timers: the table fires what a
-// plain list of every timer, scanned for the earliest, fires, in the same order.
+// plain list of every timer, scanned for the earliest, fires, in the same order, and
+// finds the same latest deadline by a limit.
 TEST(TimerTable, FiresAsAScanOfEveryTimerWouldThroughAnyChanges)
 {
     struct Model {
@@ -318,6 +319,13 @@ TEST(TimerTable, FiresAsAScanOfEveryTimerWouldThroughAnyChanges)
                 if (c.active)
                     next = std::min(next, c.due);
             ASSERT_EQ(table.next(), next) << "at step " << step;
+            // The latest deadline by a limit, as a loop gathering near ticks asks it.
+            const int64_t limit = now + int64_t(draw(40));
+            int64_t latest = TimerTable::kNever;
+            for (const Model& c : model)
+                if (c.active && c.due <= limit)
+                    latest = latest == TimerTable::kNever ? c.due : std::max(latest, c.due);
+            ASSERT_EQ(table.latestBy(limit), latest) << "at step " << step;
         }
         }
     }

@@ -328,6 +328,62 @@ TEST(QtLoop, QtsTimersAndPostedEventsComeOnTimeBetweenTicks)
     platform.setLoopEvents(nullptr);
 }
 
+// Two timers started a fraction of a millisecond apart, with one interval: each tick of
+// the first waits for the second's, so that one wake-up serves both, and neither comes
+// before its deadline. A third, started milliseconds later, is not waited for every time.
+TEST(QtLoop, TicksAFractionOfAMillisecondApartShareAWakeUp)
+{
+    rt::qt::QtPlatform platform({});
+    PassLog log;
+    platform.setLoopEvents(&log);
+    {
+        std::unique_ptr<rt::detail::Clock> clock = platform.createClock();
+        using Clock = std::chrono::steady_clock;
+        constexpr int kTicks = 6;
+        constexpr auto kInterval = 30ms;
+        struct Timer {
+            Clock::time_point started;
+            std::vector<Clock::time_point> ticks;
+            std::vector<int> passes;
+            TimerSlot slot;
+        };
+        Timer timers[3];
+        auto startAfter = [&](Timer& timer, uint64_t order, std::chrono::microseconds after) {
+            const auto at = Clock::now() + after;
+            while (Clock::now() < at) {
+            }
+            timer.slot.order = order;
+            timer.slot.fire = [&log, &timer, last = order == 3] {
+                timer.ticks.push_back(Clock::now());
+                timer.passes.push_back(log.ended);
+                if (last && timer.ticks.size() == kTicks)
+                    QCoreApplication::exit(0);
+            };
+            timer.started = Clock::now();
+            clock->start(timer.slot, int32_t(kInterval.count()));
+        };
+        startAfter(timers[0], 1, 0us);
+        startAfter(timers[1], 2, 600us);
+        startAfter(timers[2], 3, 3000us);
+        Limit limit(3000ms);
+        EXPECT_EQ(platform.exec(), 0);
+        ASSERT_GE(timers[0].ticks.size(), size_t(kTicks));
+        ASSERT_GE(timers[1].ticks.size(), size_t(kTicks));
+        int alone = 0;
+        for (size_t k = 0; k < kTicks; ++k) {
+            // The second started after the first: no earlier than its deadline is no
+            // earlier than either's.
+            EXPECT_GE(timers[0].ticks[k], timers[1].started + kInterval * int(k + 1)) << "tick " << k;
+            EXPECT_EQ(timers[0].passes[k], timers[1].passes[k]) << "tick " << k;
+            alone += timers[2].passes[k] != timers[1].passes[k];
+        }
+        EXPECT_GT(alone, 0);
+        for (Timer& timer : timers)
+            clock->forget(timer.slot);
+    }
+    platform.setLoopEvents(nullptr);
+}
+
 // Counts its ticks; its first tick opens a box, which a tick closes once the other
 // timer has ticked five times in the box's loop.
 class Boxed final : public rt::Form {
