@@ -129,51 +129,61 @@ TimerTable::Pass Scheduler::fire()
     return fired;
 }
 
-bool Scheduler::sleepUntilTick()
+bool Scheduler::askGlib()
 {
+    m_asked = kNotAsked;
     if (!g_main_context_acquire(m_context))
         return false;
-    bool tick = false;
     gint priority = 0;
     // Nothing of Qt's ready now: what it waits for, and how long.
-    if (!g_main_context_prepare(m_context, &priority)) {
+    const bool ready = g_main_context_prepare(m_context, &priority);
+    if (!ready) {
         gint timeout = -1;
-        int count = 0;
-        while ((count = g_main_context_query(m_context, priority, &timeout, m_fds.data(), int(m_fds.size())))
+        while ((m_polled = g_main_context_query(m_context, priority, &timeout, m_fds.data(), int(m_fds.size())))
             > int(m_fds.size()))
-            m_fds.resize(size_t(count));
-        // Until the latest tick due within a millisecond of the earliest: ticks a
-        // fraction of a millisecond apart share a wake-up, and none comes later than Qt's
-        // whole milliseconds could make it.
-        const int64_t wake = m_timers.latestBy(m_timers.next() + kGathering);
-        const int64_t wait = std::max<int64_t>(wake - now(), 0);
-        if (timeout < 0 || int64_t(timeout) * kPerMillisecond >= wait) {
-            static_assert(sizeof(GPollFD) == sizeof(pollfd), "GLib polls with the system's pollfd");
-            const timespec span { time_t(wait / 1000000000), long(wait % 1000000000) };
-            tick = ppoll(reinterpret_cast<pollfd*>(m_fds.data()), nfds_t(count), &span, nullptr) == 0;
-        }
+            m_fds.resize(size_t(m_polled));
+        m_asked = now();
+        m_qtDue = timeout < 0 ? TimerTable::kNever : m_asked + int64_t(timeout) * kPerMillisecond;
     }
     g_main_context_release(m_context);
-    return tick;
+    return !ready;
+}
+
+bool Scheduler::sleepUntilTick()
+{
+    // Until the latest tick due within a millisecond of the earliest: ticks a fraction of
+    // a millisecond apart share a wake-up, and none comes later than Qt's whole
+    // milliseconds could make it.
+    const int64_t wake = m_timers.latestBy(m_timers.next() + kGathering);
+    // What GLib said holds while nothing wakes its files, except a Qt timer started by a
+    // tick's handler: it is asked again once the answer is that old, before a sleep
+    // would end past that age.
+    if ((m_asked == kNotAsked || wake - m_asked > kGlibAnswerAge) && !askGlib())
+        return false;
+    if (m_qtDue < wake)
+        return false;
+    const int64_t wait = std::max<int64_t>(wake - now(), 0);
+    static_assert(sizeof(GPollFD) == sizeof(pollfd), "GLib polls with the system's pollfd");
+    const timespec span { time_t(wait / 1000000000), long(wait % 1000000000) };
+    return ppoll(reinterpret_cast<pollfd*>(m_fds.data()), nfds_t(m_polled), &span, nullptr) == 0;
 }
 
 void Scheduler::sleepBetweenTicks()
 {
-    bool ownTicks = false;
+    // The ticks are fired here while it sleeps: Qt's timer would only wake the loop, and
+    // GLib would count it among Qt's.
+    m_timer.stop();
+    m_armedFor = TimerTable::kNever;
+    m_asked = kNotAsked;
     while (m_timers.next() != TimerTable::kNever && sleepUntilTick()) {
-        if (!ownTicks) {
-            // The ticks are fired here from now on: Qt's timer would only wake the loop.
-            m_timer.stop();
-            m_armedFor = TimerTable::kNever;
-            ownTicks = true;
-        }
         // Ticks still due wait for the input, and a handler may have ended the loop.
         if (fire().behind || m_loops == 0 || !m_events)
             break;
     }
+    // A box's loop in a handler sleeps here too: what it asked GLib is not this one's.
+    m_asked = kNotAsked;
     // Back to Qt's loop, which sleeps on Qt's timer again.
-    if (ownTicks)
-        arm();
+    arm();
 }
 
 void Scheduler::loopBegins()

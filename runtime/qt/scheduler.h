@@ -12,7 +12,9 @@
 // that comes first fires here, with its pass, and the loop sleeps here again; anything
 // else (input, a posted event, a Qt timer) goes back to Qt's loop at once. A wake-up of
 // the ticks then costs no turn of Qt's loop, its timer or its signals, and ticks due
-// within a millisecond of one another share one.
+// within a millisecond of one another share one. What GLib would wait for is asked once
+// in a while, not at every tick: anything for Qt from outside the ticks wakes GLib's
+// files, and a Qt timer that a tick's handler starts is seen at the next asking.
 
 #include "runtime/core/timer_table.h"
 
@@ -46,6 +48,9 @@ public:
     static constexpr int64_t kTickBudget = 50 * kPerMillisecond;
     // Ticks due this soon after the earliest fire with it, in the wake-up of the latest.
     static constexpr int64_t kGathering = kPerMillisecond;
+    // How long the scheduler's own sleep trusts what GLib said Qt's loop waits for: a Qt
+    // timer that a tick's handler starts is served at most this late.
+    static constexpr int64_t kGlibAnswerAge = 50 * kPerMillisecond;
 
     TimerTable& timers() { return m_timers; }
     // Arms the Qt timer for the earliest deadline, if that changed.
@@ -71,6 +76,9 @@ private:
     // Sleeps until the next tick; false at once, or on waking, if Qt has anything to do
     // first.
     bool sleepUntilTick();
+    // What Qt's loop would wait for (files, and when its next timer is due); false when
+    // something of Qt's is ready now.
+    bool askGlib();
     void armFor(int64_t deadline);
     static int64_t millisecondsUntil(int64_t deadline);
 
@@ -92,7 +100,12 @@ private:
     // The context of a dispatcher that is GLib's, on whose files the loop can sleep
     // between ticks; null with any other.
     GMainContext* m_context = nullptr;
+    // GLib's last answer: when it was asked, its files, and Qt's next timer.
+    static constexpr int64_t kNotAsked = TimerTable::kNever;
+    int64_t m_asked = kNotAsked;
+    int64_t m_qtDue = TimerTable::kNever;
     std::vector<GPollFD> m_fds;
+    int m_polled = 0;
 };
 
 }

@@ -328,6 +328,43 @@ TEST(QtLoop, QtsTimersAndPostedEventsComeOnTimeBetweenTicks)
     platform.setLoopEvents(nullptr);
 }
 
+// A Qt timer that a tick's handler starts while the ticks go on: nothing wakes the loop
+// for it, yet it comes within the time the loop trusts what it last learnt of Qt's.
+TEST(QtLoop, AQtTimerStartedByATicksHandlerComesOnTime)
+{
+    rt::qt::QtPlatform platform({});
+    PassLog log;
+    platform.setLoopEvents(&log);
+    {
+        std::unique_ptr<rt::detail::Clock> clock = platform.createClock();
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        auto since = [start] { return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start); };
+        int ticks = 0;
+        std::chrono::milliseconds started { -1 }, timedOut { -1 };
+        TimerSlot slot;
+        slot.order = 1;
+        slot.fire = [&] {
+            if (++ticks == 3) {
+                started = since();
+                QTimer::singleShot(5ms, Qt::PreciseTimer, [&] { timedOut = since(); });
+            }
+            if (ticks == 40)
+                QCoreApplication::exit(0);
+        };
+        clock->start(slot, 10);
+        Limit limit(3000ms);
+        EXPECT_EQ(platform.exec(), 0);
+        ASSERT_GE(started.count(), 0);
+        EXPECT_GE(timedOut.count(), started.count() + 5);
+        // At most the trusted time late, with a busy machine's margin, where the ticks
+        // go on for 370 ms more.
+        EXPECT_LT(timedOut.count(), started.count() + 5 + 50 + 60);
+        clock->forget(slot);
+    }
+    platform.setLoopEvents(nullptr);
+}
+
 // Two timers started a fraction of a millisecond apart, with one interval: each tick of
 // the first waits for the second's, so that one wake-up serves both, and neither comes
 // before its deadline. A third, started milliseconds later, is not waited for every time.
