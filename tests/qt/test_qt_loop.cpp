@@ -59,6 +59,29 @@ private:
     QTimer m_timer;
 };
 
+// A platform whose passes the log counts, its clock, and the time since it was made.
+struct TimedLoop {
+    using Clock = std::chrono::steady_clock;
+    rt::qt::QtPlatform platform { {} };
+    PassLog log;
+    std::unique_ptr<rt::detail::Clock> clock;
+    const Clock::time_point start = Clock::now();
+    TimedLoop()
+    {
+        platform.setLoopEvents(&log);
+        clock = platform.createClock();
+    }
+    ~TimedLoop()
+    {
+        clock.reset();
+        platform.setLoopEvents(nullptr);
+    }
+    std::chrono::milliseconds since() const
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    }
+};
+
 TEST(QtLoop, TheTicksDueAtAWakeUpRunAsOnePassInDeadlineOrder)
 {
     rt::qt::QtPlatform platform({});
@@ -287,82 +310,64 @@ TEST(QtLoop, TicksThatCannotAllBeServedLetTheInputWaitingGoFirst)
 // first and the second, each with nothing else to wake the loop.
 TEST(QtLoop, QtsTimersAndPostedEventsComeOnTimeBetweenTicks)
 {
-    rt::qt::QtPlatform platform({});
-    PassLog log;
-    platform.setLoopEvents(&log);
-    {
-        std::unique_ptr<rt::detail::Clock> clock = platform.createClock();
-        using Clock = std::chrono::steady_clock;
-        const auto start = Clock::now();
-        auto since = [start] { return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start); };
-        std::vector<std::chrono::milliseconds> ticks;
-        std::chrono::milliseconds timedOut { -1 }, posted { -1 }, handled { -1 };
-        TimerSlot slot;
-        slot.order = 1;
-        slot.fire = [&] {
-            ticks.push_back(since());
-            if (ticks.size() == 2)
-                QCoreApplication::exit(0);
-        };
-        clock->start(slot, 400);
-        QTimer::singleShot(50ms, Qt::PreciseTimer, [&] { timedOut = since(); });
-        std::thread poster([&] {
-            std::this_thread::sleep_for(500ms);
-            posted = since();
-            QMetaObject::invokeMethod(
-                qApp, [&] { handled = since(); }, Qt::QueuedConnection);
-        });
-        Limit limit(3000ms);
-        EXPECT_EQ(platform.exec(), 0);
-        poster.join();
-        ASSERT_EQ(ticks.size(), 2u);
-        // Each well before the tick that would have woken the loop next.
-        EXPECT_GE(timedOut.count(), 50);
-        EXPECT_LT(timedOut.count(), 300);
-        EXPECT_GE(handled.count(), posted.count());
-        EXPECT_LT(handled.count(), 700);
-        EXPECT_GE(ticks[0].count(), 400);
-        EXPECT_GE(ticks[1].count(), 800);
-        clock->forget(slot);
-    }
-    platform.setLoopEvents(nullptr);
+    TimedLoop loop;
+    std::vector<std::chrono::milliseconds> ticks;
+    std::chrono::milliseconds timedOut { -1 }, posted { -1 }, handled { -1 };
+    TimerSlot slot;
+    slot.order = 1;
+    slot.fire = [&] {
+        ticks.push_back(loop.since());
+        if (ticks.size() == 2)
+            QCoreApplication::exit(0);
+    };
+    loop.clock->start(slot, 400);
+    QTimer::singleShot(50ms, Qt::PreciseTimer, [&] { timedOut = loop.since(); });
+    std::thread poster([&] {
+        std::this_thread::sleep_for(500ms);
+        posted = loop.since();
+        QMetaObject::invokeMethod(
+            qApp, [&] { handled = loop.since(); }, Qt::QueuedConnection);
+    });
+    Limit limit(3000ms);
+    EXPECT_EQ(loop.platform.exec(), 0);
+    poster.join();
+    loop.clock->forget(slot);
+    ASSERT_EQ(ticks.size(), 2u);
+    // Each well before the tick that would have woken the loop next.
+    EXPECT_GE(timedOut.count(), 50);
+    EXPECT_LT(timedOut.count(), 300);
+    EXPECT_GE(handled.count(), posted.count());
+    EXPECT_LT(handled.count(), 700);
+    EXPECT_GE(ticks[0].count(), 400);
+    EXPECT_GE(ticks[1].count(), 800);
 }
 
 // A Qt timer that a tick's handler starts while the ticks go on: nothing wakes the loop
 // for it, yet it comes within the time the loop trusts what it last learnt of Qt's.
 TEST(QtLoop, AQtTimerStartedByATicksHandlerComesOnTime)
 {
-    rt::qt::QtPlatform platform({});
-    PassLog log;
-    platform.setLoopEvents(&log);
-    {
-        std::unique_ptr<rt::detail::Clock> clock = platform.createClock();
-        using Clock = std::chrono::steady_clock;
-        const auto start = Clock::now();
-        auto since = [start] { return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start); };
-        int ticks = 0;
-        std::chrono::milliseconds started { -1 }, timedOut { -1 };
-        TimerSlot slot;
-        slot.order = 1;
-        slot.fire = [&] {
-            if (++ticks == 3) {
-                started = since();
-                QTimer::singleShot(5ms, Qt::PreciseTimer, [&] { timedOut = since(); });
-            }
-            if (ticks == 40)
-                QCoreApplication::exit(0);
-        };
-        clock->start(slot, 10);
-        Limit limit(3000ms);
-        EXPECT_EQ(platform.exec(), 0);
-        ASSERT_GE(started.count(), 0);
-        EXPECT_GE(timedOut.count(), started.count() + 5);
-        // At most the trusted time late, with a busy machine's margin, where the ticks
-        // go on for 370 ms more.
-        EXPECT_LT(timedOut.count(), started.count() + 5 + 50 + 60);
-        clock->forget(slot);
-    }
-    platform.setLoopEvents(nullptr);
+    TimedLoop loop;
+    int ticks = 0;
+    std::chrono::milliseconds started { -1 }, timedOut { -1 };
+    TimerSlot slot;
+    slot.order = 1;
+    slot.fire = [&] {
+        if (++ticks == 3) {
+            started = loop.since();
+            QTimer::singleShot(5ms, Qt::PreciseTimer, [&] { timedOut = loop.since(); });
+        }
+        if (ticks == 40)
+            QCoreApplication::exit(0);
+    };
+    loop.clock->start(slot, 10);
+    Limit limit(3000ms);
+    EXPECT_EQ(loop.platform.exec(), 0);
+    loop.clock->forget(slot);
+    ASSERT_GE(started.count(), 0);
+    EXPECT_GE(timedOut.count(), started.count() + 5);
+    // At most the trusted time late, with a busy machine's margin, where the ticks go on
+    // for 370 ms more.
+    EXPECT_LT(timedOut.count(), started.count() + 5 + 50 + 60);
 }
 
 // Two timers started a fraction of a millisecond apart, with one interval: each tick of
@@ -370,55 +375,49 @@ TEST(QtLoop, AQtTimerStartedByATicksHandlerComesOnTime)
 // before its deadline. A third, started milliseconds later, is not waited for every time.
 TEST(QtLoop, TicksAFractionOfAMillisecondApartShareAWakeUp)
 {
-    rt::qt::QtPlatform platform({});
-    PassLog log;
-    platform.setLoopEvents(&log);
-    {
-        std::unique_ptr<rt::detail::Clock> clock = platform.createClock();
-        using Clock = std::chrono::steady_clock;
-        constexpr int kTicks = 6;
-        constexpr auto kInterval = 30ms;
-        struct Timer {
-            Clock::time_point started;
-            std::vector<Clock::time_point> ticks;
-            std::vector<int> passes;
-            TimerSlot slot;
-        };
-        Timer timers[3];
-        auto startAfter = [&](Timer& timer, uint64_t order, std::chrono::microseconds after) {
-            const auto at = Clock::now() + after;
-            while (Clock::now() < at) {
-            }
-            timer.slot.order = order;
-            timer.slot.fire = [&log, &timer, last = order == 3] {
-                timer.ticks.push_back(Clock::now());
-                timer.passes.push_back(log.ended);
-                if (last && timer.ticks.size() == kTicks)
-                    QCoreApplication::exit(0);
-            };
-            timer.started = Clock::now();
-            clock->start(timer.slot, int32_t(kInterval.count()));
-        };
-        startAfter(timers[0], 1, 0us);
-        startAfter(timers[1], 2, 600us);
-        startAfter(timers[2], 3, 3000us);
-        Limit limit(3000ms);
-        EXPECT_EQ(platform.exec(), 0);
-        ASSERT_GE(timers[0].ticks.size(), size_t(kTicks));
-        ASSERT_GE(timers[1].ticks.size(), size_t(kTicks));
-        int alone = 0;
-        for (size_t k = 0; k < kTicks; ++k) {
-            // The second started after the first: no earlier than its deadline is no
-            // earlier than either's.
-            EXPECT_GE(timers[0].ticks[k], timers[1].started + kInterval * int(k + 1)) << "tick " << k;
-            EXPECT_EQ(timers[0].passes[k], timers[1].passes[k]) << "tick " << k;
-            alone += timers[2].passes[k] != timers[1].passes[k];
+    TimedLoop loop;
+    using Clock = TimedLoop::Clock;
+    constexpr int kTicks = 6;
+    constexpr auto kInterval = 30ms;
+    struct Timer {
+        Clock::time_point started;
+        std::vector<Clock::time_point> ticks;
+        std::vector<int> passes;
+        TimerSlot slot;
+    };
+    Timer timers[3];
+    auto startAfter = [&](Timer& timer, uint64_t order, std::chrono::microseconds after) {
+        const auto at = Clock::now() + after;
+        while (Clock::now() < at) {
         }
-        EXPECT_GT(alone, 0);
-        for (Timer& timer : timers)
-            clock->forget(timer.slot);
+        timer.slot.order = order;
+        timer.slot.fire = [&log = loop.log, &timer, last = order == 3] {
+            timer.ticks.push_back(Clock::now());
+            timer.passes.push_back(log.ended);
+            if (last && timer.ticks.size() == kTicks)
+                QCoreApplication::exit(0);
+        };
+        timer.started = Clock::now();
+        loop.clock->start(timer.slot, int32_t(kInterval.count()));
+    };
+    startAfter(timers[0], 1, 0us);
+    startAfter(timers[1], 2, 600us);
+    startAfter(timers[2], 3, 3000us);
+    Limit limit(3000ms);
+    EXPECT_EQ(loop.platform.exec(), 0);
+    for (Timer& timer : timers)
+        loop.clock->forget(timer.slot);
+    ASSERT_GE(timers[0].ticks.size(), size_t(kTicks));
+    ASSERT_GE(timers[1].ticks.size(), size_t(kTicks));
+    int alone = 0;
+    for (size_t k = 0; k < kTicks; ++k) {
+        // The second started after the first: no earlier than its deadline is no earlier
+        // than either's.
+        EXPECT_GE(timers[0].ticks[k], timers[1].started + kInterval * int(k + 1)) << "tick " << k;
+        EXPECT_EQ(timers[0].passes[k], timers[1].passes[k]) << "tick " << k;
+        alone += timers[2].passes[k] != timers[1].passes[k];
     }
-    platform.setLoopEvents(nullptr);
+    EXPECT_GT(alone, 0);
 }
 
 // Counts its ticks; its first tick opens a box, which a tick closes once the other
