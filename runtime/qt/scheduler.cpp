@@ -61,14 +61,9 @@ void Scheduler::armFor(int64_t deadline)
         m_timer.stop();
         return;
     }
-    m_timer.start(int(millisecondsUntil(deadline)));
-}
-
-int64_t Scheduler::millisecondsUntil(int64_t deadline)
-{
-    // Whole milliseconds up: the loop never wakes before the deadline.
+    // Whole milliseconds up: Qt's timer never wakes the loop before the deadline.
     const int64_t wait = deadline - now();
-    return wait > 0 ? (wait + kPerMillisecond - 1) / kPerMillisecond : 0;
+    m_timer.start(wait > 0 ? int((wait + kPerMillisecond - 1) / kPerMillisecond) : 0);
 }
 
 void Scheduler::woken()

@@ -80,7 +80,6 @@ private:
     // something of Qt's is ready now.
     bool askGlib();
     void armFor(int64_t deadline);
-    static int64_t millisecondsUntil(int64_t deadline);
 
     // What the Qt timer was armed for once it has fired: no deadline.
     static constexpr int64_t kSpent = TimerTable::kNever - 1;
